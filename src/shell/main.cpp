@@ -1,0 +1,5 @@
+// Program entry (being built up).
+int main()
+{
+    return 0;
+}
