@@ -31,6 +31,11 @@ double clock_seconds()
 {
     if (fixed_fps > 0)
         return static_cast<double>(fixed_steps) / fixed_fps;
+    return clock_real_seconds();
+}
+
+double clock_real_seconds()
+{
     return std::chrono::duration<double>(SteadyClock::now() - clock_origin).count();
 }
 

@@ -19,3 +19,7 @@ void clock_advance_frame();
 // Seconds since the clock began (real clock) or steps / fps (fixed step),
 // in double precision for the devices that follow the clock.
 double clock_seconds();
+
+// Seconds of real time since the clock began, whatever the mode (for the
+// frame-rate report of fixed-step runs).
+double clock_real_seconds();

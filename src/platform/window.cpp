@@ -1,0 +1,139 @@
+// The window and message queue: SDL events turned into the show's messages,
+// or, headless, only the messages the program posts itself.
+#include "platform/window.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+
+#include "platform/platform.h"
+#include "platform/sdl_window.h"
+
+namespace {
+
+SDL_Window* main_window = nullptr;
+bool quit_posted = false;
+int quit_code = 0;
+
+// SDL key codes to the Windows virtual-key numbers the key log records.
+int virtual_key(SDL_Keycode key)
+{
+    if (key >= SDLK_a && key <= SDLK_z)
+        return 'A' + (key - SDLK_a);
+    if (key >= SDLK_0 && key <= SDLK_9)
+        return '0' + (key - SDLK_0);
+    if (key >= SDLK_F1 && key <= SDLK_F12)
+        return 0x70 + (key - SDLK_F1);
+    switch (key) {
+    case SDLK_ESCAPE: return KEY_ESCAPE;
+    case SDLK_BACKSPACE: return 0x08;
+    case SDLK_TAB: return 0x09;
+    case SDLK_RETURN: return 0x0D;
+    case SDLK_SPACE: return 0x20;
+    case SDLK_PAGEUP: return 0x21;
+    case SDLK_PAGEDOWN: return 0x22;
+    case SDLK_END: return 0x23;
+    case SDLK_HOME: return 0x24;
+    case SDLK_LEFT: return 0x25;
+    case SDLK_UP: return 0x26;
+    case SDLK_RIGHT: return 0x27;
+    case SDLK_DOWN: return 0x28;
+    case SDLK_INSERT: return 0x2D;
+    case SDLK_DELETE: return 0x2E;
+    case SDLK_LSHIFT: case SDLK_RSHIFT: return 0x10;
+    case SDLK_LCTRL: case SDLK_RCTRL: return 0x11;
+    case SDLK_LALT: case SDLK_RALT: return 0x12;
+    default: return 0;
+    }
+}
+
+// Turns one SDL event into a message; false for events the show ignores.
+bool translate_event(const SDL_Event& event, WindowMessage* message)
+{
+    switch (event.type) {
+    case SDL_QUIT:
+        message->type = MessageType::destroy;
+        return true;
+    case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+            message->type = MessageType::destroy;
+            return true;
+        }
+        return false;
+    case SDL_KEYDOWN:
+        message->type = MessageType::key_down;
+        message->key = virtual_key(event.key.keysym.sym);
+        return true;
+    case SDL_MOUSEMOTION:
+        message->type = MessageType::set_cursor;
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+SDL_Window* sdl_main_window()
+{
+    return main_window;
+}
+
+bool window_create(const char* caption)
+{
+    quit_posted = false;
+    if (platform_backend() == Backend::headless)
+        return true;
+    if (!main_window)
+        main_window = SDL_CreateWindow(caption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 960, 720,
+                                       SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    return main_window != nullptr;
+}
+
+void window_destroy()
+{
+    if (main_window) {
+        SDL_DestroyWindow(main_window);
+        main_window = nullptr;
+    }
+}
+
+bool window_peek_message(WindowMessage* message)
+{
+    if (main_window) {
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+            *message = WindowMessage{};
+            if (translate_event(event, message))
+                return true;
+        }
+    }
+    if (quit_posted) {
+        quit_posted = false;
+        *message = WindowMessage{};
+        message->type = MessageType::quit;
+        message->quit_code = quit_code;
+        return true;
+    }
+    return false;
+}
+
+void post_quit_message(int code)
+{
+    quit_posted = true;
+    quit_code = code;
+}
+
+void window_hide_cursor()
+{
+    if (main_window)
+        SDL_ShowCursor(SDL_DISABLE);
+}
+
+void show_message_box(const char* caption, const char* text)
+{
+    if (platform_backend() == Backend::sdl &&
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption, text, main_window) == 0)
+        return;
+    std::fprintf(stderr, "%s: %s%s", caption, text, (*text && text[SDL_strlen(text) - 1] == '\n') ? "" : "\n");
+}

@@ -1,0 +1,94 @@
+// PNG capture of the screen surface through libpng.
+#include "shell/frame_capture.h"
+
+#include <png.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/display_device.h"
+
+std::vector<unsigned char> surface_to_rgb(const SurfaceView& s)
+{
+    std::vector<unsigned char> rgb(static_cast<size_t>(s.width) * s.height * 3);
+    unsigned char* out = rgb.data();
+    for (int y = 0; y < s.height; ++y) {
+        const uint8_t* row = s.pixels + static_cast<size_t>(y) * s.pitch;
+        for (int x = 0; x < s.width; ++x, out += 3) {
+            if (s.bits == 32 || s.bits == 24) {
+                const uint8_t* p = row + x * (s.bits / 8);
+                out[0] = p[2];
+                out[1] = p[1];
+                out[2] = p[0];
+            } else if (s.bits == 16) {
+                uint16_t p;
+                std::memcpy(&p, row + x * 2, 2);
+                unsigned r = p >> 11, g = (p >> 5) & 63, b = p & 31;
+                // Widen 5 and 6 bits to 8 by repeating their top bits.
+                out[0] = static_cast<unsigned char>((r << 3) | (r >> 2));
+                out[1] = static_cast<unsigned char>((g << 2) | (g >> 4));
+                out[2] = static_cast<unsigned char>((b << 3) | (b >> 2));
+            } else {
+                out[0] = out[1] = out[2] = 0;
+            }
+        }
+    }
+    return rgb;
+}
+
+bool write_png_rgb(const std::string& path, const unsigned char* rgb, int width, int height, std::string* error)
+{
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) {
+        *error = "cannot write " + path;
+        return false;
+    }
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!png || !info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(file);
+        *error = "cannot encode " + path;
+        return false;
+    }
+    png_init_io(png, file);
+    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < height; ++y)
+        png_write_row(png, rgb + static_cast<size_t>(y) * width * 3);
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    if (std::fclose(file) != 0) {
+        *error = "cannot write " + path;
+        return false;
+    }
+    return true;
+}
+
+FrameCapture::FrameCapture(std::string directory, std::vector<float> times)
+    : directory_(std::move(directory)), times_(std::move(times))
+{
+    std::sort(times_.begin(), times_.end());
+}
+
+bool FrameCapture::frame_presented(int frame_number, float t, std::string* error)
+{
+    if (directory_.empty())
+        return true;
+    if (!times_.empty()) {
+        if (next_time_ >= times_.size() || t < times_[next_time_])
+            return true;
+        // One frame serves every requested time it has reached.
+        while (next_time_ < times_.size() && t >= times_[next_time_])
+            ++next_time_;
+    }
+    SurfaceView surface;
+    if (!display_device_surface(&surface))
+        return true;
+    char name[64];
+    std::snprintf(name, sizeof name, "/frame_%06d_t%08.3f.png", frame_number, static_cast<double>(t));
+    std::vector<unsigned char> rgb = surface_to_rgb(surface);
+    return write_png_rgb(directory_ + name, rgb.data(), surface.width, surface.height, error);
+}

@@ -1,0 +1,47 @@
+// What the window does with its messages: quit on Escape or when destroyed,
+// hide the pointer, and with "/log" write each other key to the key log.
+#include <cstdio>
+
+#include "platform/window.h"
+#include "shell/shell.h"
+
+int log_enabled = 0;
+int key_count = 0;
+
+namespace {
+
+void append_key_line()
+{
+    // Opened and closed for every line; a file that cannot be opened loses the line.
+    FILE* log = std::fopen("debug.txt", "at");
+    if (!log)
+        return;
+    std::fprintf(log, "key: %i time: %f\n", key_count, static_cast<double>(show_time()));
+    std::fclose(log);
+}
+
+} // namespace
+
+int main_window_proc(const WindowMessage& message)
+{
+    switch (message.type) {
+    case MessageType::destroy:
+        post_quit_message(0);
+        return 0;
+    case MessageType::set_cursor:
+        window_hide_cursor();
+        return 1;
+    case MessageType::key_down:
+        if (message.key == KEY_ESCAPE) {
+            post_quit_message(0);
+            return 0;
+        }
+        if (log_enabled) {
+            append_key_line();
+            key_count += 1;
+        }
+        return 0;
+    default:
+        return 0;
+    }
+}

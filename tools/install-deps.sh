@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Installs what building, playing and testing the show need, from Debian's
+# packages. Only what is missing is installed; needs root or sudo for that.
+set -euo pipefail
+
+packages=(
+  build-essential cmake ninja-build pkg-config
+  libsdl2-dev libmpg123-dev libjpeg62-turbo-dev libpng-dev libfreetype-dev fonts-dejavu-core libmp3lame-dev
+  libgtest-dev libbenchmark-dev
+)
+if [ "${1:-}" = "--test" ]; then
+  # The tests compare against the reference command-line decoders and encoders
+  # and open a real window on a virtual X server.
+  packages+=(mpg123 lame imagemagick netpbm xvfb xauth clang)
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing: ${missing[*]}"
+if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update -qq
+"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
