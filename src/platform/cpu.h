@@ -1,0 +1,17 @@
+// The processor's features and floating-point mode: the one place that asks
+// the CPU directly what it can do.
+#pragma once
+
+struct CpuFeatures {
+    bool cpuid = false;  // the CPUID instruction is available
+    bool mmx = false;    // MMX instruction set
+    bool sse2 = false;   // SSE2 instruction set (the 128-bit integer forms of the fast kernels)
+};
+
+// Reads the feature flags once (CPUID function 1) and returns the cached answer.
+const CpuFeatures& cpu_features();
+
+// Puts floating-point arithmetic into single precision with truncating
+// float-to-integer conversions. The triangle set-up and the render passes
+// call it before they compute; calling it again is harmless.
+void fpu_set_single_truncate();

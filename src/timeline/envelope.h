@@ -1,0 +1,19 @@
+// The flash and fade envelope laid over every finished frame, read from a key
+// table by the show time.
+#pragma once
+#include <cstdint>
+
+struct EnvelopeKey {
+    float time;   // seconds
+    float flash;  // 0..1: brighten toward white
+    float fade;   // 0..1: darken toward black (1 = black)
+};
+
+// The show's keys, in ascending order of time.
+extern const EnvelopeKey envelope_keys[110];
+
+// Interpolates flash and fade at t, then brightens the frame with the flash
+// slot and darkens it with the fade slot (width x height as given to
+// select_blenders). Returns 1 while t is not beyond the last key, else 0 and
+// leaves the frame alone.
+int apply_envelope(uint32_t* frame, const EnvelopeKey* keys, int key_count, float t);

@@ -1,0 +1,27 @@
+// Dispatch of the script's events by show time, and the per-frame step.
+#include "timeline/timeline.h"
+
+#include "timeline/envelope.h"
+
+int run_events(uint32_t* frame, const TimelineEvent* table, int row_count, float t)
+{
+    int result = 0;
+    for (int i = 0; i < row_count; ++i) {
+        const TimelineEvent& row = table[i];
+        if (row.start <= t && t < row.end) {
+            if (row.routine)
+                row.routine(frame, t, row.start, row.end, (t - row.start) / (row.end - row.start), row.param);
+            result = 1;
+        }
+        // Not ended yet, even if not yet started.
+        if (row.end >= t)
+            result = 1;
+    }
+    return result;
+}
+
+int timeline_step(uint32_t* frame, float t)
+{
+    const int events = run_events(frame, timeline_events, 65, t);
+    return events + apply_envelope(frame, envelope_keys, 110, t);
+}
