@@ -2,6 +2,7 @@
 // per-frame copy of node matrices into the objects.
 #include "engine/scene.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -25,22 +26,6 @@ int in_use(int count, int capacity)
     return count < capacity ? (count < 0 ? 0 : count) : capacity;
 }
 
-// Allocates the closing-null child array of `node`, sized for the listed
-// nodes that name it as parent and are not yet linked elsewhere.
-int open_node(Scene* scene, Node* node, const std::vector<char>& linked)
-{
-    const int key = node->id_key;
-    int count = 0;
-    if (node == &scene->root || key != -1)
-        for (int j = 0; j < scene->node_count; ++j)
-            if (scene->nodes[j]->parent_key == key && !linked[j])
-                ++count;
-    node->children = static_cast<Node**>(std::calloc(static_cast<size_t>(count) + 1, sizeof(Node*)));
-    if (!node->children)
-        return 0;
-    node->child_count = 0;
-    return 1;
-}
 } // namespace
 
 int scene_create(Scene* scene, int vertices, int faces, int objects, int lights, int cameras,
@@ -137,55 +122,77 @@ int scene_link_hierarchy(Scene* scene)
         scene->nodes[j]->child_count = 0;
     }
 
-    // Depth first from the root, children in list order, each node linked
-    // under its own parent before the next sibling is looked for. A node is
-    // linked at most once: a file whose keys repeat or form a loop cannot make
-    // the walk revisit a node (a node of key -1 is not a parent at all, as -1
-    // is the root's key).
+    // Depth first from the root, each node's children in list order, each
+    // child linked under it before the next one is taken. The listed nodes
+    // are grouped by parent key (list order kept inside a group), so a
+    // parent finds its children without scanning the whole list.
+    //
+    // A node is linked at most once: a parent takes the first not yet linked
+    // entry of its group. Keys that repeat or loop in a file therefore cannot
+    // make the walk revisit a node, and a node of key -1 (the root's key)
+    // takes no children at all.
+    std::vector<int> order(static_cast<size_t>(n));
+    for (int j = 0; j < n; ++j)
+        order[j] = j;
+    std::stable_sort(order.begin(), order.end(), [&](int x, int y) {
+        return scene->nodes[x]->parent_key < scene->nodes[y]->parent_key;
+    });
+    std::vector<int> taken(static_cast<size_t>(n), 0);  // per group start: entries linked
+    struct Group {
+        int first, end;
+    };
+    auto group_of = [&](const Node* node) -> Group {
+        if (node != root && node->id_key == -1)
+            return {0, 0};
+        const int key = node->id_key;
+        auto lo = std::lower_bound(order.begin(), order.end(), key,
+                                   [&](int j, int k) { return scene->nodes[j]->parent_key < k; });
+        auto hi = std::upper_bound(lo, order.end(), key,
+                                   [&](int k, int j) { return k < scene->nodes[j]->parent_key; });
+        return {static_cast<int>(lo - order.begin()), static_cast<int>(hi - order.begin())};
+    };
+
+    int dropped = 0;
+    auto open = [&](Node* node, Group* group) {
+        *group = group_of(node);
+        int available = group->end - group->first;
+        if (available > 0) {
+            dropped += taken[group->first];
+            available -= taken[group->first];
+        } else if (node != root && node->id_key == -1) {
+            ++dropped;
+        }
+        node->children = static_cast<Node**>(std::calloc(static_cast<size_t>(available) + 1, sizeof(Node*)));
+        node->child_count = 0;
+        return node->children != nullptr;
+    };
+
     struct Frame {
         Node* node;
-        int scan;
+        Group group;
     };
-    std::vector<char> linked(static_cast<size_t>(n), 0);
     std::vector<Frame> path;
-    int dropped = 0;
-    if (!open_node(scene, root, linked))
+    Frame top = {root, {0, 0}};
+    if (!open(root, &top.group))
         return 0;
-    path.push_back({root, 0});
+    path.push_back(top);
     while (!path.empty()) {
         Frame& frame = path.back();
         Node* parent = frame.node;
-        const int key = parent->id_key;
-        Node* child = nullptr;
-        if (parent == root || key != -1) {
-            for (; frame.scan < n; ++frame.scan) {
-                Node* candidate = scene->nodes[frame.scan];
-                if (candidate->parent_key != key)
-                    continue;
-                if (linked[frame.scan]) {
-                    ++dropped;
-                    continue;
-                }
-                linked[frame.scan] = 1;
-                child = candidate;
-                ++frame.scan;
-                break;
-            }
-        } else {
-            // Its key would make it a parent of the root's children, itself
-            // among them.
-            ++dropped;
-        }
-        if (!child) {
+        const Group group = frame.group;
+        if (group.end == group.first || group.first + taken[group.first] >= group.end) {
             parent->children[parent->child_count] = nullptr;
             path.pop_back();
             continue;
         }
+        Node* child = scene->nodes[order[group.first + taken[group.first]]];
+        ++taken[group.first];
         parent->children[parent->child_count++] = child;
         child->parent = parent;
-        if (child->id_key == 0 || !open_node(scene, child, linked))
+        Frame next = {child, {0, 0}};
+        if (child->id_key == 0 || !open(child, &next.group))
             return 0;
-        path.push_back({child, 0});
+        path.push_back(next);
     }
     if (dropped)
         diag_print("hierarchy: %d looping parent links dropped\n", dropped);
