@@ -11,31 +11,31 @@
 #include "engine/scene.h"
 #include "engine/tracks.h"
 
-struct VecKeySpec {
+struct VecKeyInit {
     int frame;
     Vec3 value;
     float tension = 0, continuity = 0, bias = 0, ease_to = 0, ease_from = 0;
 };
 
-struct ScalarKeySpec {
+struct ScalarKeyInit {
     int frame;
     float value;
     float tension = 0, continuity = 0, bias = 0, ease_to = 0, ease_from = 0;
 };
 
-struct RotKeySpec {
+struct RotKeyInit {
     int frame;
     Vec3 axis;
     float angle;
 };
 
-inline VectorTrack make_vector_track(std::initializer_list<VecKeySpec> keys, int flags = 0)
+inline VectorTrack make_vector_track(std::initializer_list<VecKeyInit> keys, int flags = 0)
 {
     VectorTrack track{};
     track.flags = flags;
     track_alloc_keys(&track, static_cast<int>(keys.size()));
     int i = 1;
-    for (const VecKeySpec& k : keys) {
+    for (const VecKeyInit& k : keys) {
         VectorKey& key = track.keys[i++];
         key.frame = k.frame;
         key.value = k.value;
@@ -49,13 +49,13 @@ inline VectorTrack make_vector_track(std::initializer_list<VecKeySpec> keys, int
     return track;
 }
 
-inline ScalarTrack make_scalar_track(std::initializer_list<ScalarKeySpec> keys, int flags = 0)
+inline ScalarTrack make_scalar_track(std::initializer_list<ScalarKeyInit> keys, int flags = 0)
 {
     ScalarTrack track{};
     track.flags = flags;
     track_alloc_keys(&track, static_cast<int>(keys.size()));
     int i = 1;
-    for (const ScalarKeySpec& k : keys) {
+    for (const ScalarKeyInit& k : keys) {
         ScalarKey& key = track.keys[i++];
         key.frame = k.frame;
         key.value = k.value;
@@ -69,13 +69,13 @@ inline ScalarTrack make_scalar_track(std::initializer_list<ScalarKeySpec> keys, 
     return track;
 }
 
-inline RotationTrack make_rotation_track(std::initializer_list<RotKeySpec> keys, int flags = 0)
+inline RotationTrack make_rotation_track(std::initializer_list<RotKeyInit> keys, int flags = 0)
 {
     RotationTrack track{};
     track.flags = flags;
     track_alloc_keys(&track, static_cast<int>(keys.size()));
     int i = 1;
-    for (const RotKeySpec& k : keys) {
+    for (const RotKeyInit& k : keys) {
         RotationKey& key = track.keys[i++];
         key.frame = k.frame;
         key.axis = k.axis;
