@@ -1,0 +1,30 @@
+// Operations on one mesh object's vertices and faces: preparation after
+// loading (axes, normals, coordinates, seams, bounds) and the per-frame or
+// set-up changes demo code makes (environment mapping, flipped normals,
+// materials).
+#pragma once
+#include "engine/scene.h"
+
+// Exchanges y and z of every vertex position.
+void object_swap_yz(MeshObject* object);
+
+// Face normals and smoothed vertex normals; for an object without file
+// texture coordinates, u, v generated from the normals.
+void object_prepare(MeshObject* object);
+
+// Copies vertex u, v into each face's corner_uv and repairs texture seams of
+// faces flagged as wrapping in u or v.
+void object_copy_face_uvs(MeshObject* object);
+
+// The eight corners of the object-space bounding box.
+void object_compute_bounds(MeshObject* object);
+
+// Multiplies every vertex normal by -1.
+void object_flip_normals(MeshObject* object);
+
+// Sets the material of every face of the object.
+void object_set_material(MeshObject* object, Material* material);
+
+// Spherical environment mapping from the camera-space vertex normals into
+// every face's corner_uv.
+void object_env_map_uvs(MeshObject* object);
