@@ -163,8 +163,8 @@ WavData read_wav(const std::string& path)
     auto u16 = [&b](size_t at) { return static_cast<uint32_t>(b[at] | (b[at + 1] << 8)); };
     if (b.size() < 44 || std::memcmp(b.data(), "RIFF", 4) != 0 || std::memcmp(b.data() + 8, "WAVE", 4) != 0)
         return wav;
-    if (u32(4) != b.size() - 8)
-        return wav;   // header not fixed up
+    if (u32(4) > b.size() - 8)
+        return wav;   // header claims more than is there
     size_t at = 12;
     while (at + 8 <= b.size()) {
         uint32_t size = u32(at + 4);

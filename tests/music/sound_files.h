@@ -30,5 +30,6 @@ struct WavData {
     int bits = 0;
     std::vector<int16_t> samples;   // interleaved
 };
-// Reads a 16-bit PCM WAV file; channels 0 when it is not one.
+// Reads a 16-bit PCM WAV file as far as its header says; channels 0 when
+// it is not one or the header claims more than the file holds.
 WavData read_wav(const std::string& path);
