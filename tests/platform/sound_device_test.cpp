@@ -205,15 +205,23 @@ protected:
         platform_shutdown();
         unsetenv("SDL_AUDIODRIVER");
         unsetenv("SDL_DISKAUDIOFILE");
+        if (set_video_driver_)
+            unsetenv("SDL_VIDEODRIVER");
     }
 
+    // No display is needed: the dummy video driver unless one is chosen already.
     bool start_sdl()
     {
-        setenv("SDL_VIDEODRIVER", "dummy", 0);
+        if (std::getenv("SDL_VIDEODRIVER") == nullptr) {
+            setenv("SDL_VIDEODRIVER", "dummy", 1);
+            set_video_driver_ = true;
+        }
         PlatformConfig config;
         config.backend = Backend::sdl;
         return platform_init(config, nullptr);
     }
+
+    bool set_video_driver_ = false;
 };
 
 TEST_F(SdlSoundTest, AudioThreadPlaysTheBufferAndMovesTheCursor)
