@@ -3,7 +3,7 @@
 #pragma once
 #include <string>
 
-#include "datagen/canvas.h"
+#include "../canvas.h"
 
 enum class Typeface {
     Sans,             // DejaVuSans.ttf

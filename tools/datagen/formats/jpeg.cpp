@@ -1,6 +1,6 @@
 // JPEG writer and reader over libjpeg, with errors returned instead of
 // ending the process.
-#include "datagen/formats/jpeg.h"
+#include "jpeg.h"
 
 #include <csetjmp>
 #include <cstdio>

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "datagen/canvas.h"
+#include "../canvas.h"
 
 struct IndexedImage {
     int width = 0;

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "datagen/canvas.h"
-#include "datagen/formats/palette.h"
+#include "../canvas.h"
+#include "palette.h"
 
 // One plane of palette indices; the palette (padded to 256 entries) follows
 // the picture after the marker byte 0x0C.

@@ -1,5 +1,5 @@
 // Targa writer and reader (24-bit, uncompressed and run-length).
-#include "datagen/formats/tga.h"
+#include "tga.h"
 
 namespace {
 

@@ -27,16 +27,21 @@ Image face()
         float grain = 0.02f * n.fbm(x, y, S, 16, 2);
         return c + Colour{grain, grain, grain};
     });
+    // Nose: soft shadows down both sides of the bridge, light down the
+    // middle, small nostrils.
     Mask m(256, 256);
-    // Nose: a soft shadow line and the nostrils.
+    mask_line(m, 119, 114, 116, 148, 4, 5);
+    mask_line(m, 137, 114, 140, 148, 4, 5);
+    mask_blur(m, 2);
+    paint(img, m, look::skin_shadow, Blend::Normal, 0.35f);
     m = Mask(256, 256);
-    mask_line(m, 121, 112, 118, 150, 5, 6);
-    mask_ellipse(m, 119, 156, 6, 4, 3);
-    mask_ellipse(m, 137, 156, 6, 4, 3);
-    paint(img, m, look::skin_shadow, Blend::Normal, 0.45f);
+    mask_ellipse(m, 128, 138, 6, 18, 6);
+    paint(img, m, hex(0xF2C2A6), Blend::Normal, 0.35f);
     m = Mask(256, 256);
-    mask_ellipse(m, 128, 140, 7, 16, 6);
-    paint(img, m, hex(0xF2C2A6), Blend::Normal, 0.35f);   // light down the nose
+    mask_ellipse(m, 121, 155, 4.5f, 2.5f, 2);
+    mask_ellipse(m, 135, 155, 4.5f, 2.5f, 2);
+    mask_blur(m, 1);
+    paint(img, m, hex(0x6A3A30), Blend::Normal, 0.6f);
 
     for (int side = -1; side <= 1; side += 2) {
         float s = static_cast<float>(side);
@@ -90,12 +95,15 @@ Image face()
         lower.move_to(ex - s * 18, ey + 7).quad_to(ex, ey + 12, ex + s * 22, ey + 1);
         mask_stroke(liner, lower, 1.2f);
         paint(img, liner, hex(0x0B0710));
-        // Brow: a thin arch.
+        // Brow: a tapered arch, fullest near the nose.
         Mask brow(256, 256);
         Path arch;
-        arch.move_to(ex - s * 26, ey - 26).quad_to(ex + s * 4, ey - 44, ex + s * 34, ey - 30);
-        mask_stroke(brow, arch, 4.0f, 1.5f);
-        paint(img, brow, hex(0x2A1A1E), Blend::Normal, 0.9f);
+        arch.move_to(ex - s * 26, ey - 24)
+            .quad_to(ex + s * 2, ey - 46, ex + s * 34, ey - 30)
+            .quad_to(ex + s * 2, ey - 40, ex - s * 25, ey - 19)
+            .close();
+        mask_path(brow, arch);
+        paint(img, brow, hex(0x2A1A1E), Blend::Normal, 0.85f);
     }
     // Lips: magenta with a gloss.
     Mask lips(256, 256);
@@ -113,8 +121,9 @@ Image face()
     mask_stroke(line, parting, 1.6f);
     paint(img, line, hex(0x4A0424));
     Mask gloss(256, 256);
-    mask_ellipse(gloss, 128, 189, 10, 2.5f, 2);
-    paint(img, gloss, look::rose, Blend::Normal, 0.6f);
+    mask_ellipse(gloss, 132, 188, 8, 2, 2);
+    mask_blur(gloss, 1.5f);
+    paint(img, gloss, look::rose, Blend::Normal, 0.45f);
     // Hairline: dark hair sweeping across the top.
     Mask hair(256, 256);
     Path fringe;

@@ -42,23 +42,44 @@ Image vyn1()
     return img;
 }
 
-// Soft blobs of light, the partner that vyn1 is multiplied by: mostly
-// bright, so the product keeps the colours of the layer below.
+// Glossy blobs, the partner that vyn1 is multiplied by: a metaball field of
+// drops (distances taken round the tile so that it repeats), mostly bright
+// so that the product keeps the colours of the layer below.
 Image blobtxt1()
 {
-    Noise n(202);
+    Random random(202);
+    struct Drop {
+        float x, y, r;
+    };
+    std::vector<Drop> drops;
+    for (int i = 0; i < 18; ++i)
+        drops.push_back({static_cast<float>(random.range(0, S)), static_cast<float>(random.range(0, S)),
+                         static_cast<float>(random.range(14, 30))});
+    // Each drop's pull falls to nothing at 1.7 times its radius; where
+    // drops meet their pulls add and they merge.
+    auto field = [&](float x, float y) {
+        float f = 0;
+        for (const Drop& d : drops) {
+            float dx = std::remainder(x - d.x, S), dy = std::remainder(y - d.y, S);
+            float q = 1.0f - (dx * dx + dy * dy) / (2.89f * d.r * d.r);
+            if (q > 0)
+                f += 2.2f * q * q;
+        }
+        return f;
+    };
+    Noise n(203);
     Image img(256, 256);
     fill(img, [&](float x, float y) {
-        float field = 0;
-        // Metaball field of cells: sum of falloffs of the nearest points.
-        float f1, f2, id;
-        n.cells(x * 5 / S, y * 5 / S, 5, &f1, &f2, &id);
-        field = std::exp(-f1 * f1 * 5.0f) + 0.6f * std::exp(-f2 * f2 * 5.0f);
-        float warp = n.fbm(x, y, S, 4, 3);
-        float t = clamp01(field * 0.85f + 0.2f * warp);
-        Colour base = mix(look::ice * 0.55f, hsv(0.9f + 0.08f * id, 0.35f, 1.0f), smoothstep(0.3f, 0.9f, t));
-        Colour rim = look::pale_gold * (std::exp(-std::pow((t - 0.55f) / 0.07f, 2.0f)) * 0.35f);
-        return base + rim;
+        float f = field(x, y);
+        // The field's slope gives a normal for a highlight from the top left.
+        float gx = field(x + 1, y) - field(x - 1, y), gy = field(x, y + 1) - field(x, y - 1);
+        float inside = smoothstep(0.9f, 1.1f, f);
+        float light = clamp01(0.5f - 0.5f * (gx + gy) / (std::fabs(gx) + std::fabs(gy) + 0.05f) * smoothstep(0.0f, 0.15f, std::fabs(gx) + std::fabs(gy)));
+        Colour ground = mix(hex(0x9AA6D8), hex(0xC8B8E8), 0.5f + 0.5f * n.fbm(x, y, S, 3, 3));
+        Colour drop = mix(look::pink, look::rose, clamp01((f - 1.0f) * 0.5f));
+        drop = drop * (0.75f + 0.35f * light) + look::white * (0.5f * std::pow(light, 6.0f) * inside);
+        Colour rim = look::white * (0.35f * std::exp(-std::pow((f - 1.0f) / 0.12f, 2.0f)));
+        return mix(ground, drop, inside) + rim;
     });
     return img;
 }
@@ -85,13 +106,27 @@ Image marble(const Gradient& ramp, int seed, int stripes)
     fill(img, [&](float x, float y) {
         float turbulence = 0;
         float amplitude = 1, total = 0;
-        for (int o = 0, cells = 4; o < 5; ++o, cells *= 2, amplitude *= 0.5f) {
+        for (int o = 0, cells = 3; o < 4; ++o, cells *= 2, amplitude *= 0.45f) {
             turbulence += amplitude * std::fabs(n.perlin(x * static_cast<float>(cells) / S, y * static_cast<float>(cells) / S, cells));
             total += amplitude;
         }
         turbulence /= total;
         float t = 0.5f + 0.5f * std::sin(TWO_PI * static_cast<float>(stripes) * (x + y) / S + 9.0f * turbulence);
         return ramp.at(std::pow(t, 0.7f));
+    });
+    return img;
+}
+
+// Liquid metal: noise warped through itself, pooled into bright rivulets.
+Image liquid(const Gradient& ramp, int seed)
+{
+    Noise n(static_cast<uint32_t>(seed));
+    Image img(256, 256);
+    fill(img, [&](float x, float y) {
+        float qx = n.fbm(x, y, S, 2, 3), qy = n.fbm(x + 40, y + 90, S, 2, 3);
+        float f = n.fbm(x + 90 * qx, y + 90 * qy, S, 3, 4);
+        float t = 0.5f + 0.5f * std::sin(5.0f * f + 2.0f * qx);
+        return ramp.at(t);
     });
     return img;
 }
@@ -105,9 +140,9 @@ Image cmap1()
     Gradient ramp({{0.0f, hex(0x060914)},
                    {0.22f, hex(0x1B2B5E)},
                    {0.38f, hex(0x6C86C8)},
-                   {0.47f, hex(0xDDE8FF)},
+                   {0.48f, hex(0xDDE8FF)},
                    {0.5f, look::white},
-                   {0.53f, hex(0xF6DDA8)},
+                   {0.52f, hex(0xF6DDA8)},
                    {0.62f, hex(0x9A6A34)},
                    {0.78f, hex(0x3A2438)},
                    {1.0f, hex(0x060914)}});
@@ -117,16 +152,20 @@ Image cmap1()
         float t = y / S + bend;
         t -= std::floor(t);
         Colour c = ramp.at(t);
-        // Window glints in the sky half: bright soft bars at a few columns.
+        // Soft light panels reflected in the sky half, and again, dimmer
+        // and upside down, in the floor.
         float glint = 0;
-        for (int k = 0; k < 5; ++k) {
-            float cx = 28.0f + 51.2f * static_cast<float>(k) + 10 * n.hash(k, 0);
+        for (int k = 0; k < 3; ++k) {
+            float cx = 40.0f + 85.0f * static_cast<float>(k) + 16 * n.hash(k, 0);
+            float half = 8.0f + 10.0f * n.hash(k, 2);
             float dx = std::fabs(std::remainder(x - cx, S));
-            float bar = std::exp(-dx * dx / 18.0f) * smoothstep(0.16f, 0.3f, t) * (1 - smoothstep(0.4f, 0.47f, t));
-            glint += bar * (0.5f + 0.5f * n.hash(k, 1));
+            float bar = smoothstep(half + 8, half - 4, dx);
+            float top = 0.18f + 0.08f * n.hash(k, 1);
+            float sky = smoothstep(top, top + 0.08f, t) * (1 - smoothstep(0.38f, 0.46f, t));
+            float floor = smoothstep(0.54f, 0.58f, t) * (1 - smoothstep(0.58f, 0.7f, t)) * 0.3f;
+            glint += bar * (sky + floor);
         }
-        float sparkle = std::pow(clamp01(n.fbm(x, y, S, 16, 2) * 1.6f), 6.0f);
-        return c + Colour{0.8f, 0.85f, 1.0f} * (0.7f * glint) + look::white * sparkle;
+        return mix(c, Colour{0.85f, 0.9f, 1.0f}, clamp01(0.6f * glint));
     });
     return img;
 }
@@ -204,7 +243,7 @@ bool make_pattern_textures(const GeneratorContext& context)
     ok = ok && save_picture(context, "textures\\meta1.jpg", plasma(meta1_ramp, 11, 1.4f));
     ok = ok && save_picture(context, "textures\\meta2.jpg", plasma(meta2_ramp, 12, 1.1f));
     ok = ok && save_picture(context, "textures\\meta3.jpg", marble(meta3_ramp, 13, 2));
-    ok = ok && save_picture(context, "textures\\meta4.jpg", marble(meta4_ramp, 14, 3));
+    ok = ok && save_picture(context, "textures\\meta4.jpg", liquid(meta4_ramp, 14));
     ok = ok && save_picture(context, "textures\\cmap1.jpg", cmap1());
     ok = ok && save_picture(context, "textures\\cubetxt3.jpg", cubetxt3());
     ok = ok && save_picture(context, "textures\\flower1.pcx", flower1());
