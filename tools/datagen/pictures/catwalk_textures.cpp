@@ -81,20 +81,21 @@ Image pole()
     return img;
 }
 
-// Velvet rope: twisted strands crossing diagonally, deep magenta.
+// Velvet rope: four twisted strands a tile, rounded, with dark grooves
+// between them and a fine pile along each strand.
 Image rope()
 {
     Noise n(804);
     Image img(256, 256);
     fill(img, [&](float x, float y) {
-        // Four strands a tile, twisting along x.
-        float phase = 6.2831853f * 4 * (x + y) / S;
-        float strand = 0.5f + 0.5f * std::cos(phase);
-        float shade = std::pow(strand, 0.8f);
-        float fuzz = 0.12f * n.fbm(x, y, S, 32, 2);
-        Colour velvet = mix(hex(0x2A0418), hex(0xC0186E), shade);
-        velvet = velvet + look::pink * (0.35f * std::pow(strand, 12.0f));
-        return velvet * (1.0f + fuzz);
+        float phase = 4.0f * (x + y) / S;
+        float t = phase - std::floor(phase);
+        float ridge = std::pow(std::sin(3.14159265f * t), 0.6f);
+        float shine = std::exp(-std::pow((t - 0.32f) / 0.09f, 2.0f));
+        float pile = 0.5f + 0.5f * std::sin(6.2831853f * 48.0f * (x + y) / S + 3.0f * n.fbm(x, y, S, 8, 2));
+        float fuzz = 0.1f * n.fbm(x, y, S, 32, 2);
+        Colour velvet = mix(hex(0x1A0210), hex(0xB01466), ridge) * (0.9f + 0.1f * pile + fuzz);
+        return velvet + look::pink * (0.45f * shine * ridge);
     });
     return img;
 }
