@@ -65,7 +65,8 @@ Image particle_sprite()
         float rx = (dx + dy) * 0.7071f, ry = (dx - dy) * 0.7071f;
         float diagonal = (std::exp(-ry * ry * 4000.0f) + std::exp(-rx * rx * 4000.0f)) * std::exp(-r * 9.0f) * 0.35f;
         Colour c = look::pink * (halo * edge) + look::rose * ((cross + diagonal) * edge) + look::white * core;
-        return Colour{clamp01(c.r) * 0.85f, clamp01(c.g) * 0.85f, clamp01(c.b) * 0.85f};
+        // About as bright as the particles' own glows (which peak at half).
+        return Colour{clamp01(c.r) * 0.7f, clamp01(c.g) * 0.7f, clamp01(c.b) * 0.7f};
     });
 }
 
