@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "../../tools/datagen/canvas.h"
+#include "datagen/canvas.h"
 
 namespace {
 

@@ -11,12 +11,12 @@
 #include <filesystem>
 #include <fstream>
 
-#include "../../tools/datagen/formats/jpeg.h"
-#include "../../tools/datagen/formats/palette.h"
-#include "../../tools/datagen/formats/pcx.h"
-#include "../../tools/datagen/formats/picture_file.h"
-#include "../../tools/datagen/formats/raw_rgb.h"
-#include "../../tools/datagen/formats/tga.h"
+#include "datagen/formats/jpeg.h"
+#include "datagen/formats/palette.h"
+#include "datagen/formats/pcx.h"
+#include "datagen/formats/picture_file.h"
+#include "datagen/formats/raw_rgb.h"
+#include "datagen/formats/tga.h"
 
 namespace {
 

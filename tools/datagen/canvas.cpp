@@ -1,6 +1,6 @@
 // The drawing library of the generated pictures: colours, images, masks,
 // shapes, paths, gradients, compositing, blur and tiling noise.
-#include "canvas.h"
+#include "datagen/canvas.h"
 
 #include <algorithm>
 #include <cmath>

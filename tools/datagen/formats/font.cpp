@@ -1,7 +1,7 @@
 // FreeType text: unhinted outlines placed at fractional positions, so that
 // letter spacing and centring are exact and the result is the same on every
 // run.
-#include "font.h"
+#include "datagen/formats/font.h"
 
 #include <cmath>
 #include <cstdio>

@@ -3,7 +3,7 @@
 #pragma once
 #include <string>
 
-#include "../canvas.h"
+#include "datagen/canvas.h"
 
 enum class Typeface {
     Sans,             // DejaVuSans.ttf

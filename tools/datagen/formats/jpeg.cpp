@@ -1,6 +1,6 @@
 // JPEG writer and reader over libjpeg, with errors returned instead of
 // ending the process.
-#include "jpeg.h"
+#include "datagen/formats/jpeg.h"
 
 #include <csetjmp>
 #include <cstdio>

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "../canvas.h"
+#include "datagen/canvas.h"
 
 // Baseline JFIF, 4:4:4, the slow integer DCT and optimised Huffman tables:
 // the same picture gives the same bytes on every run.

@@ -1,5 +1,5 @@
 // Median-cut palette reduction with an exact, reserved key colour.
-#include "palette.h"
+#include "datagen/formats/palette.h"
 
 #include <algorithm>
 #include <map>

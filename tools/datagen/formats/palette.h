@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "../canvas.h"
+#include "datagen/canvas.h"
 
 struct IndexedImage {
     int width = 0;

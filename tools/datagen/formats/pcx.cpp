@@ -1,5 +1,5 @@
 // PCX writer and reader (version 5, run-length encoded, 1 or 3 planes).
-#include "pcx.h"
+#include "datagen/formats/pcx.h"
 
 namespace {
 

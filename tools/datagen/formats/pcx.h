@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "../canvas.h"
+#include "datagen/canvas.h"
 #include "palette.h"
 
 // One plane of palette indices; the palette (padded to 256 entries) follows

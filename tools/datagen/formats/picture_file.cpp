@@ -1,11 +1,11 @@
 // Picture files read back by extension.
-#include "picture_file.h"
+#include "datagen/formats/picture_file.h"
 
 #include <cstdio>
 
-#include "jpeg.h"
-#include "pcx.h"
-#include "tga.h"
+#include "datagen/formats/jpeg.h"
+#include "datagen/formats/pcx.h"
+#include "datagen/formats/tga.h"
 
 bool read_file_bytes(const std::string& path, std::vector<uint8_t>* bytes, std::string* error)
 {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "../canvas.h"
+#include "datagen/canvas.h"
 
 bool read_file_bytes(const std::string& path, std::vector<uint8_t>* bytes, std::string* error);
 

@@ -1,5 +1,5 @@
 // Raw RGB writer and reader.
-#include "raw_rgb.h"
+#include "datagen/formats/raw_rgb.h"
 
 std::vector<uint8_t> encode_raw_rgb(const Image& img)
 {

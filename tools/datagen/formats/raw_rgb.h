@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "../canvas.h"
+#include "datagen/canvas.h"
 
 std::vector<uint8_t> encode_raw_rgb(const Image& img);
 

@@ -1,5 +1,5 @@
 // Targa writer and reader (24-bit, uncompressed and run-length).
-#include "tga.h"
+#include "datagen/formats/tga.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "../canvas.h"
+#include "datagen/canvas.h"
 
 // Rows bottom-up (origin at the lower left), pixels blue, green, red; with
 // run-length encoding no packet crosses the end of a row.
