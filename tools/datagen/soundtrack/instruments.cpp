@@ -1,0 +1,722 @@
+// The soundtrack's instruments. Every voice starts from silence and ends in
+// silence (short attacks and fades) so that nothing clicks where notes or
+// sections meet.
+#include "datagen/soundtrack/instruments.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace soundtrack {
+
+namespace {
+
+// A deterministic seed for a voice's noise and phases.
+uint64_t voice_seed(int track, size_t index)
+{
+    return 0x5EEDull * 1000003ull + static_cast<uint64_t>(track) * 7919ull + index * 104729ull + 1;
+}
+
+// A linear fade over the last `fade_samples` before `length`.
+double tail_fade(int64_t age, int64_t length, double fade_samples)
+{
+    double left = static_cast<double>(length - age);
+    return left >= fade_samples ? 1.0 : std::max(0.0, left / fade_samples);
+}
+
+// The six square waves of a metallic cymbal, mixed.
+class Metal {
+public:
+    explicit Metal(double scale)
+    {
+        static const double ratios[6] = {205.3, 304.4, 369.6, 522.7, 540.0, 800.0};
+        for (int i = 0; i < 6; ++i)
+            oscillators_[i].set_hz(ratios[i] * scale);
+    }
+    double next()
+    {
+        double sum = 0.0;
+        for (Pulse& p : oscillators_)
+            sum += p.next();
+        return sum / 6.0;
+    }
+
+private:
+    Pulse oscillators_[6];
+};
+
+class Voice {
+public:
+    Voice(int64_t start, int64_t gate_length) : start_(start), gate_(gate_length) {}
+    virtual ~Voice() = default;
+    // Renders from the voice's start on; false once it has finished.
+    virtual bool render(int64_t block_start, int count, double tone, double* left, double* right) = 0;
+
+protected:
+    int64_t start_;
+    int64_t gate_;   // samples until the note is released
+};
+
+// The sample loop of a voice type D, whose sample(age, tone, l, r) gives one
+// sample `age` samples after the start (mono voices set only l) and returns
+// false once the voice has finished.
+template <class D>
+class Voiced : public Voice {
+public:
+    using Voice::Voice;
+    bool render(int64_t block_start, int count, double tone, double* left, double* right) override
+    {
+        int first = start_ > block_start ? static_cast<int>(start_ - block_start) : 0;
+        for (int i = first; i < count; ++i) {
+            double l = 0.0, r = 0.0;
+            if (!static_cast<D*>(this)->sample(block_start + i - start_, tone, l, r))
+                return false;
+            left[i] += l;
+            if (right)
+                right[i] += r;
+        }
+        return true;
+    }
+};
+
+// Plays each note as a new voice; voices end by themselves. With a shared
+// filter (the pads) the voices are summed first and low-passed together at
+// the brightness of the score.
+class PolyInstrument : public Instrument {
+public:
+    PolyInstrument(Track track, const std::vector<Note>& notes, bool shared_filter)
+        : track_(track), notes_(notes), shared_filter_(shared_filter)
+    {
+    }
+    bool render(int64_t block_start, int count, double tone, double* left, double* right) override
+    {
+        if (shared_filter_) {
+            double scratch_l[256] = {}, scratch_r[256] = {};
+            count = std::min(count, 256);
+            bool sounded = render_voices(block_start, count, tone, scratch_l, right ? scratch_r : nullptr);
+            double hz = 350.0 + 5200.0 * tone * tone;
+            filter_[0].set(hz, 0.75);
+            filter_[1].set(hz * 1.03, 0.75);
+            for (int i = 0; i < count; ++i) {
+                left[i] += filter_[0].low(scratch_l[i]);
+                if (right)
+                    right[i] += filter_[1].low(scratch_r[i]);
+            }
+            return sounded;
+        }
+        return render_voices(block_start, count, tone, left, right);
+    }
+
+protected:
+    virtual std::unique_ptr<Voice> make_voice(const Note& note, int64_t start, int64_t gate, uint64_t seed) = 0;
+
+private:
+    bool render_voices(int64_t block_start, int count, double tone, double* left, double* right)
+    {
+        int64_t block_end = block_start + count;
+        while (next_ < notes_.size() && beat_to_sample(notes_[next_].beat) < block_end) {
+            const Note& n = notes_[next_];
+            int64_t start = beat_to_sample(n.beat);
+            int64_t gate = std::max<int64_t>(1, beat_to_sample(n.beat + n.length) - start);
+            voices_.push_back(make_voice(n, start, gate, voice_seed(track_, next_)));
+            ++next_;
+        }
+        bool sounded = !voices_.empty();
+        for (size_t i = 0; i < voices_.size();) {
+            if (!voices_[i]->render(block_start, count, tone, left, right))
+                voices_.erase(voices_.begin() + static_cast<long>(i));
+            else
+                ++i;
+        }
+        return sounded;
+    }
+
+    Track track_;
+    std::vector<Note> notes_;
+    bool shared_filter_;
+    Svf filter_[2];
+    size_t next_ = 0;
+    std::vector<std::unique_ptr<Voice>> voices_;
+};
+
+// ---------------------------------------------------------------- drums
+
+// A sine whose pitch falls fast from a thump to the fundamental, with a
+// short filtered click on top and a little saturation for weight.
+class KickVoice : public Voiced<KickVoice> {
+    friend class Voiced<KickVoice>;
+
+public:
+    KickVoice(const Note& n, int64_t start, uint64_t seed)
+        : Voiced(start, 0), velocity_(n.velocity), soft_(n.variant == KickSoft), noise_(seed)
+    {
+        click_.set(3200.0, 0.9);
+        length_ = static_cast<int64_t>(0.42 * kRate);
+    }
+
+private:
+    bool sample(int64_t age, double, double& l, double&)
+    {
+        if (age >= length_)
+            return false;
+        double t = age / kRate;
+        double hz = 47.0 + (soft_ ? 95.0 : 170.0) * std::exp(-t / 0.03);
+        phase_ += hz / kRate;
+        double body = std::sin(2.0 * kPi * phase_);
+        double amp = t < 0.0015 ? t / 0.0015 : (t < 0.04 ? 1.0 : std::exp(-(t - 0.04) / 0.09));
+        double click = soft_ ? 0.0 : click_.band(noise_.next()) * std::exp(-t / 0.004) * 0.7;
+        double x = body * amp + click;
+        x = std::tanh(1.6 * x) / std::tanh(1.6);
+        l = x * velocity_ * tail_fade(age, length_, 0.04 * kRate);
+        return true;
+    }
+
+    double velocity_;
+    bool soft_;
+    Noise noise_;
+    Svf click_;
+    double phase_ = 0.0;
+    int64_t length_;
+};
+
+// A clap (three quick noise bursts and a tail) over a snare's tone and wires;
+// the roll variant is a tighter snare alone.
+class SnareVoice : public Voiced<SnareVoice> {
+    friend class Voiced<SnareVoice>;
+
+public:
+    SnareVoice(const Note& n, int64_t start, uint64_t seed)
+        : Voiced(start, 0), velocity_(n.velocity), roll_(n.variant == SnareRoll), noise_(seed)
+    {
+        clap_.set(1250.0, 1.3);
+        wires_.set(2200.0, 0.7);
+        length_ = static_cast<int64_t>((roll_ ? 0.22 : 0.45) * kRate);
+    }
+
+private:
+    bool sample(int64_t age, double, double& l, double&)
+    {
+        if (age >= length_)
+            return false;
+        double t = age / kRate;
+        double n = noise_.next();
+        double attack = std::min(1.0, t / 0.0008);
+        body_phase_ += (178.0 + 90.0 * std::exp(-t / 0.012)) / kRate;
+        double body = std::sin(2.0 * kPi * body_phase_) * std::exp(-t / (roll_ ? 0.03 : 0.05)) * attack;
+        double wires = wires_.high(n) * std::exp(-t / (roll_ ? 0.06 : 0.13)) * attack;
+        double x;
+        if (roll_) {
+            x = 0.55 * body + 0.5 * wires;
+        } else {
+            double bursts = 0.0;
+            for (int k = 0; k < 3; ++k) {
+                double tk = t - k * 0.0095;
+                if (tk >= 0.0)
+                    bursts += std::min(1.0, tk / 0.0005) * std::exp(-tk / 0.0035);
+            }
+            double tail = 0.75 * std::min(1.0, t / 0.02) * std::exp(-t / 0.1);
+            x = 0.9 * clap_.band(n) * (bursts + tail) + 0.45 * body + 0.3 * wires;
+        }
+        l = x * velocity_ * tail_fade(age, length_, 0.03 * kRate);
+        return true;
+    }
+
+    double velocity_;
+    bool roll_;
+    Noise noise_;
+    Svf clap_, wires_;
+    double body_phase_ = 0.0;
+    int64_t length_;
+};
+
+// Closed and open hats: noise and metal through a high-pass; an open hat
+// rings until the next closed one chokes it (its note length).
+class HatVoice : public Voiced<HatVoice> {
+    friend class Voiced<HatVoice>;
+
+public:
+    HatVoice(const Note& n, int64_t start, int64_t gate, bool open, uint64_t seed)
+        : Voiced(start, gate), velocity_(n.velocity), open_(open), noise_(seed), metal_(1.35)
+    {
+        high_.set(open ? 6800.0 : 7600.0, 0.8);
+        length_ = open ? std::min<int64_t>(gate, static_cast<int64_t>(0.5 * kRate))
+                       : static_cast<int64_t>(0.09 * kRate);
+        decay_ = open ? 0.16 : 0.016 + 0.012 * velocity_;
+    }
+
+private:
+    bool sample(int64_t age, double, double& l, double&)
+    {
+        if (age >= length_)
+            return false;
+        double t = age / kRate;
+        double x = high_.high(0.6 * noise_.next() + 0.5 * metal_.next());
+        double env = std::min(1.0, t / 0.0004) * std::exp(-t / decay_);
+        l = x * env * velocity_ * tail_fade(age, length_, 0.006 * kRate);
+        return true;
+    }
+
+    double velocity_;
+    bool open_;
+    Noise noise_;
+    Metal metal_;
+    Svf high_;
+    int64_t length_;
+    double decay_;
+};
+
+// A crash cymbal, a short accent splash, or a reversed cymbal swelling up to
+// its end (the note's end is where a section begins).
+class CrashVoice : public Voiced<CrashVoice> {
+    friend class Voiced<CrashVoice>;
+
+public:
+    CrashVoice(const Note& n, int64_t start, int64_t gate, uint64_t seed)
+        : Voiced(start, gate), velocity_(n.velocity), variant_(n.variant), noise_left_(seed), noise_right_(seed ^ 0xABCDEFull),
+          metal_(1.9)
+    {
+        for (Svf& f : high_)
+            f.set(4800.0, 0.7);
+        if (variant_ == CrashReverse)
+            length_ = gate;
+        else
+            length_ = static_cast<int64_t>((variant_ == CrashShort ? 1.2 : 3.2) * kRate);
+    }
+
+private:
+    bool sample(int64_t age, double, double& l, double& r)
+    {
+        if (age >= length_)
+            return false;
+        double t = age / kRate;
+        double env;
+        if (variant_ == CrashReverse) {
+            double p = static_cast<double>(age) / static_cast<double>(length_);
+            env = p * p * p;
+        } else {
+            double decay = variant_ == CrashShort ? 0.22 : 0.8;
+            env = std::min(1.0, t / 0.0006) * (0.75 * std::exp(-t / decay) + 0.25 * std::exp(-t / 0.05));
+        }
+        double metal = metal_.next();
+        double fade = tail_fade(age, length_, (variant_ == CrashReverse ? 0.004 : 0.2) * kRate);
+        double gain = env * velocity_ * fade;
+        l = high_[0].high(0.7 * noise_left_.next() + 0.35 * metal) * gain;
+        r = high_[1].high(0.7 * noise_right_.next() + 0.35 * metal) * gain;
+        return true;
+    }
+
+    double velocity_;
+    int variant_;
+    Noise noise_left_, noise_right_;
+    Metal metal_;
+    Svf high_[2];
+    int64_t length_;
+};
+
+// Noise through a resonant band-pass sweeping up over the note, growing
+// louder toward the drop it announces.
+class RiserVoice : public Voiced<RiserVoice> {
+    friend class Voiced<RiserVoice>;
+
+public:
+    RiserVoice(const Note& n, int64_t start, int64_t gate, uint64_t seed)
+        : Voiced(start, gate), velocity_(n.velocity), noise_left_(seed), noise_right_(seed ^ 0x77ull)
+    {
+    }
+
+private:
+    bool sample(int64_t age, double, double& l, double& r)
+    {
+        if (age >= gate_)
+            return false;
+        double p = static_cast<double>(age) / static_cast<double>(gate_);
+        if (age % 16 == 0) {
+            double hz = 220.0 * std::pow(9500.0 / 220.0, p);
+            band_[0].set(hz, 2.2);
+            band_[1].set(hz * 1.06, 2.2);
+        }
+        double gain = p * p * velocity_ * tail_fade(age, gate_, 0.012 * kRate);
+        l = band_[0].band(noise_left_.next()) * gain;
+        r = band_[1].band(noise_right_.next()) * gain;
+        return true;
+    }
+
+    double velocity_;
+    Noise noise_left_, noise_right_;
+    Svf band_[2];
+};
+
+// A deep falling boom with a soft noise burst: marks the big downbeats.
+class ImpactVoice : public Voiced<ImpactVoice> {
+    friend class Voiced<ImpactVoice>;
+
+public:
+    ImpactVoice(const Note& n, int64_t start, uint64_t seed) : Voiced(start, 0), velocity_(n.velocity), noise_(seed)
+    {
+        low_.set(700.0, 0.7);
+        length_ = static_cast<int64_t>(2.6 * kRate);
+    }
+
+private:
+    bool sample(int64_t age, double, double& l, double&)
+    {
+        if (age >= length_)
+            return false;
+        double t = age / kRate;
+        phase_ += (34.0 + 60.0 * std::exp(-t / 0.14)) / kRate;
+        double attack = std::min(1.0, t / 0.003);
+        double boom = std::sin(2.0 * kPi * phase_) * std::exp(-t / 0.55) * attack;
+        double burst = low_.low(noise_.next()) * std::exp(-t / 0.18) * attack;
+        l = (boom + 0.8 * burst) * velocity_ * tail_fade(age, length_, 0.4 * kRate);
+        return true;
+    }
+
+    double velocity_;
+    Noise noise_;
+    Svf low_;
+    double phase_ = 0.0;
+    int64_t length_;
+};
+
+// ---------------------------------------------------------------- chords
+
+// A wide pad: six detuned saws, alternately left and right, with slow
+// attack and release (the pad track low-passes all its voices together).
+class PadVoice : public Voiced<PadVoice> {
+    friend class Voiced<PadVoice>;
+
+public:
+    PadVoice(const Note& n, int64_t start, int64_t gate, uint64_t seed) : Voiced(start, gate), velocity_(n.velocity)
+    {
+        static const double cents[6] = {-16.0, -9.0, -3.0, 4.0, 10.0, 15.0};
+        Random random(seed);
+        for (int i = 0; i < 6; ++i) {
+            saws_[i].set_hz(note_hz(n.key + cents[i] / 100.0));
+            saws_[i].set_phase(random.uniform());
+        }
+        envelope_.set(0.45, 1.5, 0.8, 1.1);
+        envelope_.gate_on();
+    }
+
+private:
+    bool sample(int64_t age, double, double& l, double& r)
+    {
+        if (age == gate_)
+            envelope_.gate_off();
+        double env = envelope_.next();
+        if (age > gate_ && envelope_.idle())
+            return false;
+        // Odd saws left, even ones right, the two inner ones shared a little.
+        double s3 = saws_[3].next(), s2 = saws_[2].next();
+        double a = saws_[0].next() + s2 + saws_[4].next() + 0.4 * s3;
+        double b = saws_[1].next() + s3 + saws_[5].next() + 0.4 * s2;
+        double gain = env * velocity_ * 0.24;
+        l = a * gain;
+        r = b * gain;
+        return true;
+    }
+
+    double velocity_;
+    Saw saws_[6];
+    Adsr envelope_;
+};
+
+// A short chord stab: three saws with a snappy filter envelope.
+class StabVoice : public Voiced<StabVoice> {
+    friend class Voiced<StabVoice>;
+
+public:
+    StabVoice(const Note& n, int64_t start, int64_t gate, uint64_t seed) : Voiced(start, gate), velocity_(n.velocity)
+    {
+        static const double cents[3] = {-9.0, 0.0, 8.0};
+        Random random(seed);
+        for (int i = 0; i < 3; ++i) {
+            saws_[i].set_hz(note_hz(n.key + cents[i] / 100.0));
+            saws_[i].set_phase(random.uniform());
+        }
+        envelope_.set(0.002, 0.2, 0.3, 0.07);
+        envelope_.gate_on();
+    }
+
+private:
+    bool sample(int64_t age, double tone, double& l, double& r)
+    {
+        if (age == gate_)
+            envelope_.gate_off();
+        double env = envelope_.next();
+        if (age > gate_ && envelope_.idle())
+            return false;
+        if (age % 16 == 0) {
+            double t = age / kRate;
+            double hz = 450.0 + 5200.0 * tone * std::exp(-t / 0.09);
+            filter_[0].set(hz, 1.4);
+            filter_[1].set(hz, 1.4);
+        }
+        double middle = saws_[1].next();
+        double gain = env * velocity_ * 0.3;
+        l = filter_[0].low(saws_[0].next() + 0.6 * middle) * gain;
+        r = filter_[1].low(saws_[2].next() + 0.6 * middle) * gain;
+        return true;
+    }
+
+    double velocity_;
+    Saw saws_[3];
+    Svf filter_[2];
+    Adsr envelope_;
+};
+
+// A plucked arpeggio note: saw and narrow pulse, a fast-closing filter.
+class PluckVoice : public Voiced<PluckVoice> {
+    friend class Voiced<PluckVoice>;
+
+public:
+    PluckVoice(const Note& n, int64_t start, int64_t gate) : Voiced(start, gate), velocity_(n.velocity)
+    {
+        double hz = note_hz(n.key);
+        saw_.set_hz(hz);
+        pulse_.set_hz(hz * 1.003);
+        envelope_.set(0.001, 0.26, 0.0, 0.06);
+        envelope_.gate_on();
+    }
+
+private:
+    bool sample(int64_t age, double tone, double& l, double&)
+    {
+        if (age == gate_)
+            envelope_.gate_off();
+        double env = envelope_.next();
+        if (age > gate_ && envelope_.idle())
+            return false;
+        if (age % 16 == 0) {
+            double t = age / kRate;
+            filter_.set(220.0 + 6500.0 * tone * std::exp(-t / 0.075), 1.6);
+        }
+        double x = saw_.next() + 0.5 * pulse_.next(0.32);
+        l = filter_.low(x) * env * velocity_ * 0.5;
+        return true;
+    }
+
+    double velocity_;
+    Saw saw_;
+    Pulse pulse_;
+    Svf filter_;
+    Adsr envelope_;
+};
+
+// The voice for each note of a polyphonic track.
+class VoiceInstrument : public PolyInstrument {
+public:
+    VoiceInstrument(Track track, const std::vector<Note>& notes)
+        : PolyInstrument(track, notes, track == Pad), track_(track)
+    {
+    }
+
+protected:
+    std::unique_ptr<Voice> make_voice(const Note& n, int64_t start, int64_t gate, uint64_t seed) override
+    {
+        switch (track_) {
+        case Kick: return std::make_unique<KickVoice>(n, start, seed);
+        case Snare: return std::make_unique<SnareVoice>(n, start, seed);
+        case HatClosed: return std::make_unique<HatVoice>(n, start, gate, false, seed);
+        case HatOpen: return std::make_unique<HatVoice>(n, start, gate, true, seed);
+        case Crash: return std::make_unique<CrashVoice>(n, start, gate, seed);
+        case Riser: return std::make_unique<RiserVoice>(n, start, gate, seed);
+        case Impact: return std::make_unique<ImpactVoice>(n, start, seed);
+        case Pad: return std::make_unique<PadVoice>(n, start, gate, seed);
+        case Stab: return std::make_unique<StabVoice>(n, start, gate, seed);
+        default: return std::make_unique<PluckVoice>(n, start, gate);
+        }
+    }
+
+private:
+    Track track_;
+};
+
+// ---------------------------------------------------------------- mono synths
+
+struct MonoPatch {
+    int saws;               // 1, or 3 detuned (stereo: outer ones left and right)
+    double detune_cents;
+    double sub;             // level of a sine at the note's pitch, for weight
+    double cutoff;          // filter base (Hz) before the score's tone
+    double env_amount;      // filter envelope depth (Hz)
+    double env_decay;       // seconds
+    double resonance;       // filter Q
+    double accent;          // extra envelope depth and level for loud notes
+    double attack, decay, sustain, release;
+    double glide;           // seconds, for sliding notes
+    double vibrato_depth;   // semitones
+    double vibrato_delay;   // seconds after a new note
+    double drive;           // saturation, 0 = none
+    double gain;
+    bool stereo;
+};
+
+// One voice that follows its notes in turn: a new note retriggers the
+// envelopes, a sliding note glides there from the previous pitch.
+class MonoSynth : public Instrument {
+public:
+    MonoSynth(const MonoPatch& patch, const std::vector<Note>& notes, uint64_t seed) : patch_(patch), notes_(notes)
+    {
+        Random random(seed);
+        for (Saw& s : saws_)
+            s.set_phase(random.uniform());
+        envelope_.set(patch.attack, patch.decay, patch.sustain, patch.release);
+        filter_decay_ = std::exp(-1.0 / (patch.env_decay * kRate));
+        glide_coefficient_ = time_coefficient(patch.glide);
+    }
+
+    bool render(int64_t block_start, int count, double tone, double* left, double* right) override
+    {
+        bool sounded = false;
+        for (int i = 0; i < count; ++i) {
+            int64_t s = block_start + i;
+            while (next_ < notes_.size() && beat_to_sample(notes_[next_].beat) <= s)
+                trigger(notes_[next_++], s);
+            if (gate_ && s >= gate_end_) {
+                gate_ = false;
+                envelope_.gate_off();
+            }
+            double env = envelope_.next();
+            if (envelope_.idle())
+                continue;
+            sounded = true;
+            pitch_ += (target_ - pitch_) * glide_coefficient_;
+            double age = static_cast<double>(s - note_start_) / kRate;
+            double vibrato = 0.0;
+            if (patch_.vibrato_depth > 0.0 && age > patch_.vibrato_delay) {
+                double depth = std::min(1.0, (age - patch_.vibrato_delay) / 0.4) * patch_.vibrato_depth;
+                vibrato = depth * std::sin(2.0 * kPi * 5.3 * age);
+            }
+            if (counter_++ % 8 == 0)
+                update_oscillators(pitch_ + vibrato, tone);
+            filter_env_ *= filter_decay_;
+
+            double l, r;
+            if (patch_.saws == 3) {
+                double middle = saws_[1].next();
+                l = saws_[0].next() + 0.7 * middle;
+                r = saws_[2].next() + 0.7 * middle;
+                l *= 0.6;
+                r *= 0.6;
+            } else {
+                l = r = saws_[0].next();
+            }
+            double sub = patch_.sub > 0.0 ? patch_.sub * sub_.next() : 0.0;
+            l = filters_[0].low(l);
+            r = patch_.stereo ? filters_[1].low(r) : l;
+            double gain = env * velocity_gain_ * patch_.gain;
+            l = (l + sub) * gain;
+            r = (r + sub) * gain;
+            if (patch_.drive > 0.0) {
+                double norm = std::tanh(patch_.drive);
+                l = std::tanh(patch_.drive * l) / norm;
+                r = std::tanh(patch_.drive * r) / norm;
+            }
+            left[i] += l;
+            if (right)
+                right[i] += r;
+        }
+        return sounded;
+    }
+
+private:
+    void trigger(const Note& n, int64_t s)
+    {
+        bool legato = n.slide && gate_;
+        target_ = n.key;
+        if (!legato) {
+            pitch_ = n.key;
+            note_start_ = s;
+            envelope_.gate_on();
+            filter_env_ = 1.0;
+        }
+        bool accent = n.velocity > 0.9;
+        env_depth_ = patch_.env_amount * (accent ? 1.0 + patch_.accent : 1.0);
+        velocity_gain_ = n.velocity * (accent ? 1.0 + 0.3 * patch_.accent : 1.0);
+        gate_ = true;
+        gate_end_ = beat_to_sample(n.beat + n.length);
+        counter_ = 0;
+    }
+
+    void update_oscillators(double pitch, double tone)
+    {
+        double hz = note_hz(pitch);
+        if (patch_.saws == 3) {
+            saws_[0].set_hz(hz * std::pow(2.0, -patch_.detune_cents / 1200.0));
+            saws_[1].set_hz(hz);
+            saws_[2].set_hz(hz * std::pow(2.0, patch_.detune_cents / 1200.0));
+        } else {
+            saws_[0].set_hz(hz);
+        }
+        sub_.set_hz(hz);
+        double cutoff = (patch_.cutoff + env_depth_ * filter_env_) * (0.15 + 0.85 * tone);
+        filters_[0].set(cutoff, patch_.resonance);
+        filters_[1].set(cutoff * 1.02, patch_.resonance);
+    }
+
+    MonoPatch patch_;
+    std::vector<Note> notes_;
+    size_t next_ = 0;
+    Saw saws_[3];
+    Sine sub_;
+    Svf filters_[2];
+    Adsr envelope_;
+    bool gate_ = false;
+    int64_t gate_end_ = 0, note_start_ = 0;
+    double pitch_ = 60.0, target_ = 60.0;
+    double filter_env_ = 0.0, filter_decay_ = 0.0, env_depth_ = 0.0;
+    double velocity_gain_ = 0.0, glide_coefficient_ = 1.0;
+    unsigned counter_ = 0;
+};
+
+MonoPatch patch_for(Track track)
+{
+    MonoPatch p{};
+    switch (track) {
+    case Bass:
+        p = {1, 0.0, 0.9, 120.0, 900.0, 0.11, 0.9, 0.0, 0.003, 0.25, 0.75, 0.025, 0.05, 0.0, 0.0, 1.2, 0.55, false};
+        break;
+    case Acid:
+        p = {1, 0.0, 0.35, 180.0, 2600.0, 0.13, 5.5, 0.9, 0.002, 0.2, 0.6, 0.02, 0.055, 0.0, 0.0, 1.6, 0.5, false};
+        break;
+    case Lead:
+        p = {3, 11.0, 0.0, 650.0, 3200.0, 0.28, 1.1, 0.0, 0.006, 0.35, 0.7, 0.12, 0.05, 0.13, 0.28, 0.0, 0.5, true};
+        break;
+    default: // the harmony line, softer and darker than the lead
+        p = {3, 8.0, 0.0, 500.0, 2000.0, 0.25, 0.9, 0.0, 0.01, 0.35, 0.7, 0.12, 0.05, 0.1, 0.3, 0.0, 0.45, true};
+        break;
+    }
+    return p;
+}
+
+} // namespace
+
+bool track_is_stereo(Track track)
+{
+    switch (track) {
+    case Crash:
+    case Riser:
+    case Pad:
+    case Stab:
+    case Lead:
+    case Harmony:
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::unique_ptr<Instrument> make_instrument(Track track, const std::vector<Note>& notes)
+{
+    switch (track) {
+    case Bass:
+    case Acid:
+    case Lead:
+    case Harmony:
+        return std::make_unique<MonoSynth>(patch_for(track), notes, voice_seed(track, 0));
+    default:
+        return std::make_unique<VoiceInstrument>(track, notes);
+    }
+}
+
+} // namespace soundtrack
