@@ -159,7 +159,7 @@ private:
         if (age >= length_)
             return false;
         double t = age / kRate;
-        double hz = 47.0 + (soft_ ? 95.0 : 170.0) * std::exp(-t / 0.03);
+        double hz = 48.0 + (soft_ ? 90.0 : 160.0) * std::exp(-t / 0.022);
         phase_ += hz / kRate;
         double body = std::sin(2.0 * kPi * phase_);
         double amp = t < 0.0015 ? t / 0.0015 : (t < 0.04 ? 1.0 : std::exp(-(t - 0.04) / 0.09));

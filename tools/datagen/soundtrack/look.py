@@ -4,6 +4,7 @@
   mpg123 -q -w /tmp/elt56.wav build/data/music/elt56.mp3
   look.py overview /tmp/elt56.wav /tmp/look      # envelope, spectrogram, tables
   look.py zoom /tmp/elt56.wav 28.5 30.5 /tmp/drop.png
+  look.py notes /tmp/elt56.wav 43.65 50.85 /tmp/hook.png   # spectrogram, piano rows
 
 Standard library only; pictures are written as PPM and turned into PNG
 with ImageMagick's convert. Markers: white = flash, red = fade to black,
@@ -269,11 +270,60 @@ def zoom(path, t0, t1, out):
     write_png(out, width, height, pixels)
 
 
+def notes(path, t0, t1, out):
+    """A spectrogram of a few bars with one row per semitone (MIDI 28 to
+    92, E1 to G#6; green lines mark the Cs), to read the bass line, the
+    chords and the melody."""
+    rate, left, right = read_wav(path)
+    n = 8192
+    window = [0.5 - 0.5 * math.cos(2 * math.pi * i / (n - 1)) for i in range(n)]
+    hop = 0.02
+    columns = int((t1 - t0) / hop)
+    low, high, row_px = 28, 92, 5
+    rows = (high - low) * row_px
+    pixels = bytearray(columns * 2 * rows * 3)
+    width = columns * 2
+    for x in range(columns):
+        centre = int((t0 + (x + 0.5) * hop) * rate)
+        a = centre - n // 2
+        if a < 0 or a + n > len(left):
+            continue
+        spectrum = fft([(left[a + i] + right[a + i]) * window[i] / 65536.0 for i in range(n)])
+        levels = []
+        for key in range(low, high):
+            f = 440 * 2 ** ((key - 69) / 12)
+            k = int(round(f * n / rate))
+            levels.append(db(abs(spectrum[k]) / (n / 4)))
+        top = max(levels)
+        for key in range(low, high):
+            # Relative to the loudest note of the column: what stands out.
+            v = max(0.0, min(1.0, (levels[key - low] - top + 36) / 36))
+            colour = (int(255 * min(1, v * 1.6)), int(255 * max(0, v * 1.6 - 0.6)), int(120 * v))
+            for dy in range(row_px):
+                y = rows - 1 - ((key - low) * row_px + dy)
+                for dx in range(2):
+                    i = (y * width + 2 * x + dx) * 3
+                    pixels[i:i + 3] = bytes(colour)
+        t = t0 + x * hop
+        if any(t <= 0.45 + 1.8 * k < t + hop for k in range(150)):
+            for y in range(0, rows, 3):
+                i = (y * width + 2 * x) * 3
+                pixels[i:i + 3] = bytes((90, 90, 220))
+    for key in range(low, high, 12):   # C rows
+        y = rows - 1 - (key - low) * row_px
+        for x in range(0, width, 4):
+            i = (y * width + x) * 3
+            pixels[i:i + 3] = bytes((0, 200, 0))
+    write_png(out, width, rows, pixels)
+
+
 if __name__ == "__main__":
     if len(sys.argv) == 4 and sys.argv[1] == "overview":
         overview(sys.argv[2], sys.argv[3])
     elif len(sys.argv) == 6 and sys.argv[1] == "zoom":
         zoom(sys.argv[2], float(sys.argv[3]), float(sys.argv[4]), sys.argv[5])
+    elif len(sys.argv) == 6 and sys.argv[1] == "notes":
+        notes(sys.argv[2], float(sys.argv[3]), float(sys.argv[4]), sys.argv[5])
     else:
         print(__doc__)
         sys.exit(2)

@@ -27,14 +27,14 @@ struct TrackMix {
 };
 
 const TrackMix kMix[kTrackCount] = {
-    /* Kick      */ {0.38, 0.00, 0.00, 0.00, 0.00, 0.0},
+    /* Kick      */ {0.34, 0.00, 0.00, 0.00, 0.00, 0.0},
     /* Snare     */ {0.70, 0.00, 0.20, 0.00, 0.00, 140.0},
     /* HatClosed */ {0.75, 0.22, 0.04, 0.00, 0.00, 0.0},
     /* HatOpen   */ {0.50, -0.18, 0.06, 0.00, 0.15, 0.0},
     /* Crash     */ {0.30, 0.00, 0.20, 0.00, 0.00, 0.0},
     /* Riser     */ {0.35, 0.00, 0.30, 0.00, 0.00, 0.0},
     /* Impact    */ {0.40, 0.00, 0.30, 0.00, 0.00, 0.0},
-    /* Bass      */ {0.27, 0.00, 0.00, 0.00, 0.80, 0.0},
+    /* Bass      */ {0.23, 0.00, 0.00, 0.00, 0.80, 0.0},
     /* Acid      */ {0.45, 0.00, 0.06, 0.14, 0.60, 70.0},
     /* Pad       */ {0.24, 0.00, 0.28, 0.00, 0.55, 170.0},
     /* Stab      */ {0.55, 0.00, 0.18, 0.10, 0.40, 220.0},
@@ -45,7 +45,7 @@ const TrackMix kMix[kTrackCount] = {
 
 constexpr double kReverbReturn = 0.9;
 constexpr double kDelayReturn = 0.55;
-constexpr double kMasterGain = 1.0;
+constexpr double kMasterGain = 1.05;
 
 // The ducking shape after a kick: pulled down within 5 ms, back up over
 // 0.3 s, well before the next beat (0.45 s).

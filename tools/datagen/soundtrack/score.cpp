@@ -362,7 +362,8 @@ Score compose_score()
 
     // ---- Intro under the catwalk: 0 - 29.25 s (bars 0-15).
     c.progression(0, 16, kMain);
-    c.pads(0, 16, 0.9);
+    c.pads(0, 8, 0.9);
+    c.pads(8, 16, 0.7);
     // The first chord starts with the show, a beat before the bar grid.
     for (Note& n : s.notes[Pad])
         if (n.beat == bar_beat(0)) {
@@ -371,12 +372,13 @@ Score compose_score()
         }
     c.arp(0, 8, Arp::Eighths, 0.55);
     c.hats(4, 8, Hats::Offbeat, 0.3);
+    c.bass_hold(4, 8, 0.35);
     c.swell(bar_beat(7), bar_beat(8), 0.45);
-    c.kicks(8, 16, 0.85);
+    c.kicks(8, 16, 0.75);
     c.hats(8, 12, Hats::Offbeat, 0.55);
     c.hats(12, 16, Hats::Sixteenths, 0.65);
     c.bass_hold(8, 12, 0.6);
-    c.bass_offbeat(12, 16, 0.85);
+    c.bass_offbeat(12, 16, 0.7);
     c.arp(8, 16, Arp::Sixteenths, 0.5);
     c.roll(bar_beat(14), bar_beat(15), 2, 0.2, 0.4);
     c.roll(bar_beat(15), bar_beat(15) + 2, 4, 0.4, 0.7);
@@ -448,7 +450,7 @@ Score compose_score()
 
     // ---- Breakdown on the catwalk: 99.45 - 115.65 s (bars 55-63).
     c.progression(55, 64, {F, G, Em, Am, F, G, Em, Am, E});
-    c.pads(55, 64, 0.8);
+    c.pads(55, 64, 0.7);
     c.bass_hold(55, 63, 0.5);
     c.melody(Lead, 55, 63, kSlow, 0, 0.8);
     c.arp(59, 63, Arp::Eighths, 0.45);
@@ -505,7 +507,7 @@ Score compose_score()
     // ---- Blue picture, breakdown: 166.05 - 173.7 s; black at 173.6 s, then
     // the tunnel builds to the flash section (beats 386-400).
     c.progression(92, 100, {F, G, Em, Am, F, G, E, E});
-    c.pads(92, 100, 0.8);
+    c.pads(92, 100, 0.7);
     c.bass_hold(92, 98, 0.45);
     c.melody(Lead, 92, 96, kSlow, 0, 0.8);
     c.swell(383.0, 386.0, 0.5);
@@ -596,7 +598,7 @@ Score compose_score()
     s.tone[Pluck].key(bar_beat(0), 0.08).key(bar_beat(8), 0.45).key(bar_beat(16), 0.9)
         .key(bar_beat(32), 0.7).key(bar_beat(40), 0.8).key(bar_beat(59), 0.5).key(bar_beat(64), 0.85)
         .key(386.0, 0.08).key(400.0, 1.0).key(bar_beat(124), 0.8).key(bar_beat(147), 0.3);
-    s.tone[Bass].key(bar_beat(8), 0.25).key(bar_beat(16), 1.0);
+    s.tone[Bass].key(bar_beat(4), 0.1).key(bar_beat(8), 0.25).key(bar_beat(16), 1.0);
     s.tone[Acid].key(bar_beat(80), 0.12).key(bar_beat(84), 0.45).key(bar_beat(88), 0.9).key(bar_beat(90), 1.0)
         .key(bar_beat(92), 0.35);
     s.tone[Lead].key(bar_beat(54), 1.0).key(bar_beat(55), 0.55).key(bar_beat(63), 0.55).key(bar_beat(64), 1.0)

@@ -122,6 +122,15 @@ bool check(const GeneratorContext&)
             fail("no drop at " + std::to_string(drop) + " s (low end " + std::to_string(before) + " -> " +
                  std::to_string(after) + " dB)");
     }
+    // Where the picture blinks to black (80 s, 99 s, 224 s) the beat stops
+    // for one beat.
+    for (double stop : {79.65, 99.0, 223.65}) {
+        double before = low_db(audio, stop - 0.45, stop - 0.02);
+        double during = low_db(audio, stop + 0.12, stop + 0.43);
+        if (before - during < 12.0)
+            fail("the beat does not stop at " + std::to_string(stop) + " s (low end " + std::to_string(before) +
+                 " -> " + std::to_string(during) + " dB)");
+    }
     if (ok)
         std::printf("datagen: %s: %.2f s, peak %.2f dBFS, %.1f dBFS RMS\n", kMusicFile, frames / 44100.0,
                     to_db(peak / 32768.0), overall);
