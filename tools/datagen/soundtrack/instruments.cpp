@@ -90,16 +90,19 @@ public:
     bool render(int64_t block_start, int count, double tone, double* left, double* right) override
     {
         if (shared_filter_) {
-            double scratch_l[256] = {}, scratch_r[256] = {};
-            count = std::min(count, 256);
-            bool sounded = render_voices(block_start, count, tone, scratch_l, right ? scratch_r : nullptr);
             double hz = 350.0 + 5200.0 * tone * tone;
             filter_[0].set(hz, 0.75);
             filter_[1].set(hz * 1.03, 0.75);
-            for (int i = 0; i < count; ++i) {
-                left[i] += filter_[0].low(scratch_l[i]);
-                if (right)
-                    right[i] += filter_[1].low(scratch_r[i]);
+            bool sounded = false;
+            for (int at = 0; at < count; at += kScratch) {
+                int n = std::min(kScratch, count - at);
+                double scratch_l[kScratch] = {}, scratch_r[kScratch] = {};
+                sounded |= render_voices(block_start + at, n, tone, scratch_l, right ? scratch_r : nullptr);
+                for (int i = 0; i < n; ++i) {
+                    left[at + i] += filter_[0].low(scratch_l[i]);
+                    if (right)
+                        right[at + i] += filter_[1].low(scratch_r[i]);
+                }
             }
             return sounded;
         }
@@ -110,6 +113,8 @@ protected:
     virtual std::unique_ptr<Voice> make_voice(const Note& note, int64_t start, int64_t gate, uint64_t seed) = 0;
 
 private:
+    static constexpr int kScratch = 256;
+
     bool render_voices(int64_t block_start, int count, double tone, double* left, double* right)
     {
         int64_t block_end = block_start + count;
@@ -671,22 +676,24 @@ private:
 
 MonoPatch patch_for(Track track)
 {
-    MonoPatch p{};
     switch (track) {
-    case Bass:
-        p = {1, 0.0, 0.9, 120.0, 900.0, 0.11, 0.9, 0.0, 0.003, 0.25, 0.75, 0.025, 0.05, 0.0, 0.0, 1.2, 0.55, false};
-        break;
-    case Acid:
-        p = {1, 0.0, 0.35, 180.0, 2600.0, 0.13, 5.5, 0.9, 0.002, 0.2, 0.6, 0.02, 0.055, 0.0, 0.0, 1.6, 0.5, false};
-        break;
-    case Lead:
-        p = {3, 11.0, 0.0, 650.0, 3200.0, 0.28, 1.1, 0.0, 0.006, 0.35, 0.7, 0.12, 0.05, 0.13, 0.28, 0.0, 0.5, true};
-        break;
-    default: // the harmony line, softer and darker than the lead
-        p = {3, 8.0, 0.0, 500.0, 2000.0, 0.25, 0.9, 0.0, 0.01, 0.35, 0.7, 0.12, 0.05, 0.1, 0.3, 0.0, 0.45, true};
-        break;
+    case Bass:   // a saw over a sine, filter just opening on each note
+        return {.saws = 1, .detune_cents = 0.0, .sub = 0.9, .cutoff = 120.0, .env_amount = 900.0, .env_decay = 0.11,
+                .resonance = 0.9, .accent = 0.0, .attack = 0.003, .decay = 0.25, .sustain = 0.75, .release = 0.025,
+                .glide = 0.05, .vibrato_depth = 0.0, .vibrato_delay = 0.0, .drive = 1.2, .gain = 0.55, .stereo = false};
+    case Acid:   // resonant, accented, sliding
+        return {.saws = 1, .detune_cents = 0.0, .sub = 0.35, .cutoff = 180.0, .env_amount = 2600.0, .env_decay = 0.13,
+                .resonance = 5.5, .accent = 0.9, .attack = 0.002, .decay = 0.2, .sustain = 0.6, .release = 0.02,
+                .glide = 0.055, .vibrato_depth = 0.0, .vibrato_delay = 0.0, .drive = 1.6, .gain = 0.5, .stereo = false};
+    case Lead:   // three detuned saws spread wide, a slow vibrato on long notes
+        return {.saws = 3, .detune_cents = 11.0, .sub = 0.0, .cutoff = 650.0, .env_amount = 3200.0, .env_decay = 0.28,
+                .resonance = 1.1, .accent = 0.0, .attack = 0.006, .decay = 0.35, .sustain = 0.7, .release = 0.12,
+                .glide = 0.05, .vibrato_depth = 0.13, .vibrato_delay = 0.28, .drive = 0.0, .gain = 0.5, .stereo = true};
+    default:     // the harmony line, softer and darker than the lead
+        return {.saws = 3, .detune_cents = 8.0, .sub = 0.0, .cutoff = 500.0, .env_amount = 2000.0, .env_decay = 0.25,
+                .resonance = 0.9, .accent = 0.0, .attack = 0.01, .decay = 0.35, .sustain = 0.7, .release = 0.12,
+                .glide = 0.05, .vibrato_depth = 0.1, .vibrato_delay = 0.3, .drive = 0.0, .gain = 0.45, .stereo = true};
     }
-    return p;
 }
 
 } // namespace

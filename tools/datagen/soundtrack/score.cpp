@@ -75,7 +75,7 @@ const Melody kSlow = {
     {{0, 16, 69}},
 };
 
-// The acid line: offsets from the root an octave above the bass; -1 rests.
+// The acid line: offsets from the bass root an octave up; -1 rests.
 struct AcidStep {
     int offset;
     bool accent, slide;
@@ -184,7 +184,7 @@ public:
                     continue;
                 bool next_slides = s < 15 && kAcid[s + 1].slide;
                 double length = next_slides ? 0.26 : 0.16;
-                add(Acid, bar_beat(bar) + s * 0.25, length, chord(bar).bass + 24 + a.offset,
+                add(Acid, bar_beat(bar) + s * 0.25, length, chord(bar).bass + 12 + a.offset,
                     a.accent ? 1.0 : velocity, 0, a.slide);
             }
         }
