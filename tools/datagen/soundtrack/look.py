@@ -145,7 +145,7 @@ def overview(path, prefix):
     rows = 200
     n_long = 8192
     long_window = [0.5 - 0.5 * math.cos(2 * math.pi * i / (n_long - 1)) for i in range(n_long)]
-    spec_pixels = bytearray(width * rows * 3)
+    spectrogram_pixels = bytearray(width * rows * 3)
     band_energy = [[0.0] * len(BANDS) for _ in SECTIONS]
     band_count = [0] * len(SECTIONS)
     freqs = [30 * (20000 / 30) ** (r / (rows - 1)) for r in range(rows)]
@@ -164,7 +164,7 @@ def overview(path, prefix):
             colour = (int(255 * min(1, v * 1.6)), int(255 * max(0, v * 1.6 - 0.6)), int(120 * v))
             y = rows - 1 - r
             i = (y * width + x) * 3
-            spec_pixels[i:i + 3] = bytes(colour)
+            spectrogram_pixels[i:i + 3] = bytes(colour)
         t = x * per_px
         if x % 4 == 0 and a - n_long // 2 >= 0 and a + n_long <= frames:
             b0 = centre - n_long // 2
@@ -180,8 +180,8 @@ def overview(path, prefix):
         if colour:
             for y in range(0, rows, 8):
                 i = (y * width + x) * 3
-                spec_pixels[i:i + 3] = bytes(colour)
-    write_png(prefix + "-spectrogram.png", width, rows, spec_pixels)
+                spectrogram_pixels[i:i + 3] = bytes(colour)
+    write_png(prefix + "-spectrogram.png", width, rows, spectrogram_pixels)
 
     print("\nsection          from     to     RMS dB  peak dB   " +
           " ".join("%5d-%-5d" % b for b in BANDS))
@@ -309,7 +309,7 @@ def notes(path, t0, t1, out):
             for y in range(0, rows, 3):
                 i = (y * width + 2 * x) * 3
                 pixels[i:i + 3] = bytes((90, 90, 220))
-    for key in range(low, high, 12):   # C rows
+    for key in range(36, high, 12):   # C2, C3, ... rows
         y = rows - 1 - (key - low) * row_px
         for x in range(0, width, 4):
             i = (y * width + x) * 3
