@@ -233,6 +233,43 @@ void walk_persp_triangle()
     walk_halves<N, true, !RGB>(q);
 }
 
+// n / d truncated toward zero, for d from 1 to 15, by a multiplication:
+// floor(|n| * m / 2^s) with m = ceil(2^s / d) and s = 32 + floor(log2 d) is
+// floor(|n| / d) for every |n| <= 2^31 (the error |n| * (m * d - 2^s) stays
+// below 2^s), and the product fits in 64 bits.
+struct Reciprocal {
+    uint64_t m;
+    unsigned s;
+};
+
+constexpr Reciprocal reciprocal(unsigned d)
+{
+    unsigned s = 32;
+    for (unsigned x = d; x > 1; x >>= 1)
+        ++s;
+    return {((uint64_t{1} << s) + d - 1) / d, s};
+}
+
+constexpr Reciprocal short_run_reciprocals[16] = {
+    {0, 0},           reciprocal(1),  reciprocal(2),  reciprocal(3),  reciprocal(4),
+    reciprocal(5),    reciprocal(6),  reciprocal(7),  reciprocal(8),  reciprocal(9),
+    reciprocal(10),   reciprocal(11), reciprocal(12), reciprocal(13), reciprocal(14),
+    reciprocal(15),
+};
+
+} // namespace
+
+int32_t divide_short(int32_t n, int32_t d)
+{
+    const Reciprocal r = short_run_reciprocals[d];
+    const uint64_t magnitude = n < 0 ? uint64_t{0} - static_cast<uint64_t>(static_cast<int64_t>(n))
+                                     : static_cast<uint64_t>(n);
+    const uint32_t q = static_cast<uint32_t>((magnitude * r.m) >> r.s);
+    return n < 0 ? static_cast<int32_t>(0u - q) : static_cast<int32_t>(q);
+}
+
+namespace {
+
 // Wrapping difference of two 16.16 positions, as a signed step.
 inline int32_t diff(int32_t end, int32_t start)
 {
@@ -257,7 +294,7 @@ void rows_persp_loop()
             float U = e.q[PU] + pre_x * du;
             float V = e.q[PV] + pre_x * dv;
             span_state.z = static_cast<int32_t>(W * DEPTH_SCALE);
-            float k = FIXED_ONE / W;
+            float k = FIXED_ONE / W;  // at the row's first pixel
             int32_t u_start = static_cast<int32_t>(U * k);
             int32_t v_start = static_cast<int32_t>(V * k);
             span_state.u = u_start;
@@ -272,29 +309,31 @@ void rows_persp_loop()
             W += dw16;
             U += du16;
             V += dv16;
-            k = FIXED_ONE / W;
             // Exact texture positions every 16 pixels and at the row's end,
             // linear steps between. The span's running u, v are not reset
             // between runs, so they keep what the shift or division dropped.
+            // The factor 65536 / W of a run's end is only needed for a full
+            // run; a short run divides at its own end.
             while (left > 0) {
-                int32_t u_end = static_cast<int32_t>(U * k);
-                int32_t v_end = static_cast<int32_t>(V * k);
+                int32_t u_end, v_end;
                 if (left >= 16) {
+                    k = FIXED_ONE / W;
+                    u_end = static_cast<int32_t>(U * k);
+                    v_end = static_cast<int32_t>(V * k);
                     W += dw16;
                     U += du16;
                     V += dv16;
                     span_state.count = 16;
                     span_state.du = diff(u_end, u_start) >> 4;
                     span_state.dv = diff(v_end, v_start) >> 4;
-                    k = FIXED_ONE / W;
                 } else {
                     const float t = static_cast<float>(16 - left);
                     const float k_end = FIXED_ONE / (W - t * dw);
                     u_end = static_cast<int32_t>((U - t * du) * k_end);
                     v_end = static_cast<int32_t>((V - t * dv) * k_end);
                     span_state.count = left;
-                    span_state.du = diff(u_end, u_start) / left;
-                    span_state.dv = diff(v_end, v_start) / left;
+                    span_state.du = divide_short(diff(u_end, u_start), left);
+                    span_state.dv = divide_short(diff(v_end, v_start), left);
                     left = 0;
                 }
                 op();

@@ -44,6 +44,10 @@ void rows_affine_rgb_depth();
 void rows_persp_depth();
 void rows_persp_rgb_depth();
 
+// n / d truncated toward zero for d from 1 to 15 (the length of a short
+// perspective run), without a division instruction.
+int32_t divide_short(int32_t n, int32_t d);
+
 // The first integer at or above x (the start rule), for x well inside the
 // int range.
 inline int32_t ceil_int(float x)

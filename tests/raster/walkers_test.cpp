@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <random>
 #include <vector>
 
 #include "raster/mode_word.h"
@@ -233,6 +235,28 @@ TEST(Walkers, PerspectiveRunsOfSixteen)
                 const double u = (r.u + i * static_cast<double>(r.du)) / 65536.0;
                 EXPECT_TRUE(u > lo - 0.01 && u < hi + 0.01) << r.row << " " << r.x + i;
             }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The short runs' division by 1 to 15 truncates toward zero like '/' over
+// the whole int range.
+TEST(Walkers, ShortRunDivision)
+{
+    std::vector<int32_t> n = {0, 1, -1, 15, -15, 16, -16, 65535, -65536, INT32_MAX, INT32_MIN,
+                              INT32_MAX - 1, INT32_MIN + 1};
+    std::mt19937 rng(3);
+    for (int i = 0; i < 200000; ++i)
+        n.push_back(static_cast<int32_t>(rng()));
+    for (int32_t d = 1; d < 16; ++d) {
+        for (int32_t k = -4; k <= 4; ++k)
+            for (int32_t q : {1, 1000, 123456789 / d})
+                n.push_back(q * d + k);
+        for (int32_t x : n)
+            ASSERT_EQ(divide_short(x, d), static_cast<int32_t>(static_cast<int64_t>(x) / d)) << x << " / " << d;
     }
 }
 
