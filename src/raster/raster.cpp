@@ -3,6 +3,7 @@
 #include "raster/raster.h"
 
 #include <initializer_list>
+#include <utility>
 
 #include "engine/materials.h"
 #include "engine/scene.h"
@@ -124,25 +125,16 @@ int setup_triangle()
         if (corner->screen_y < 1.0f)
             corner->screen_y = 0.0f;
 
+    // Three compare-and-swap steps; equal heights are never swapped.
     Vertex* a = cur_a;
     Vertex* b = cur_b;
     Vertex* c = cur_c;
-    Vertex* t;
-    if (c->screen_y < b->screen_y) {
-        t = b;
-        b = c;
-        c = t;
-    }
-    if (c->screen_y < a->screen_y) {
-        t = a;
-        a = c;
-        c = t;
-    }
-    if (b->screen_y < a->screen_y) {
-        t = a;
-        a = b;
-        b = t;
-    }
+    if (c->screen_y < b->screen_y)
+        std::swap(b, c);
+    if (c->screen_y < a->screen_y)
+        std::swap(a, c);
+    if (b->screen_y < a->screen_y)
+        std::swap(a, b);
     cur_a = a;
     cur_b = b;
     cur_c = c;

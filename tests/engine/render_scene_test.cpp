@@ -3,6 +3,7 @@
 // texture orientation.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -175,6 +176,29 @@ TEST(RenderScene, AnimatedCameraFrames)
         EXPECT_GT(drawn, 20000) << t;
         const std::string name = "scene_t" + std::to_string(t);
         save_frame_png(f.target.view.pixels, 320, 240, 320, name.c_str());
+    }
+}
+
+// Every fill the show uses, one box each over the quartered floor, for a
+// person to look at; the drawing stays on the target.
+TEST(RenderScene, EveryFill)
+{
+    ShowScene show;
+    Scene* s = show.scene.scene;
+    const int32_t modes[] = {512, 514, 516, 544, 768, 770, 864, 1792, 0x110, 96, 32, MODE_FLAT};
+    std::vector<uint32_t> box_tex = quartered_texture();
+    Frame f;
+    for (int32_t mode : modes) {
+        // The near box takes each fill in turn; the floor and the far box
+        // stay as they are.
+        Material* m = scene_find_material(s, "near");
+        material_set_texture(m, box_tex.data(), mode, 0, 1);
+        m->opacity = 0.7f;
+        f.draw(show, 10, true);
+        EXPECT_TRUE(f.target.guards_intact()) << mode;
+        char name[32];
+        std::snprintf(name, sizeof name, "fill_%d", mode);
+        save_frame_png(f.target.view.pixels, 320, 240, 320, name);
     }
 }
 

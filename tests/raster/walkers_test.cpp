@@ -101,6 +101,23 @@ TEST(Walkers, IntensityAndColourAtEveryPixel)
     }
 }
 
+// The plain affine walker of the additive opacity fill: at level 255 over
+// black each channel of the texel t comes out as trunc(t * 255 / 256).
+TEST(Walkers, AffineWithoutDepthPositions)
+{
+    std::vector<uint32_t> texture = position_texture(256, 256);
+    Target target(64, 64, 0xFF000000u);
+    Material m = make_material(96, texture, 256, 256, 1.0f);
+    Vertex v[3];
+    position_corners(v, 2.0f);
+    draw(&target.view, &m, &v[0], &v[1], &v[2]);
+    const int covered = for_covered(target, 0xFF000000u, [&](int x, int y, uint32_t p) {
+        ASSERT_EQ(p, rgb(0, y * 255 / 256, x * 255 / 256)) << x << "," << y;
+        ASSERT_EQ(target.depth(x, y), 0);
+    });
+    EXPECT_GT(covered, 1000);
+}
+
 // Depth values follow w = 1/depth linearly across the screen.
 TEST(Walkers, DepthValuesFollowInverseDepth)
 {
