@@ -435,6 +435,25 @@ TEST(Clipper, AllSixPlanesGiveNineCorners)
     EXPECT_TRUE(rig.target.guards_intact());
 }
 
+// A polygon that weaves across a plane (no convex polygon does) would gain
+// a vertex at every crossing; the clipper's lists keep to their room.
+TEST(Clipper, WeavingPolygonKeepsToTheListRoom)
+{
+    Rig rig;
+    std::vector<Vertex> v(CLIP_LIST_SIZE);
+    std::vector<Vertex*> polygon;
+    for (int k = 0; k < CLIP_LIST_SIZE; ++k) {
+        const float a = 6.2831853f * static_cast<float>(k) / CLIP_LIST_SIZE;
+        v[k].view_position = {std::cos(a), std::sin(a), k % 2 ? 0.5f : 3.0f};
+        polygon.push_back(&v[k]);
+    }
+    Vertex* const* out;
+    const int n = clip_polygon(&rig.view, polygon.data(), CLIP_LIST_SIZE, 1u << PLANE_NEAR, &out);
+    EXPECT_EQ(n, CLIP_LIST_SIZE);
+    for (int k = 0; k < n; ++k)
+        EXPECT_GE(out[k]->view_position.z, 0.9999f);
+}
+
 // Corners that a view's planes do not keep on the screen (here: no planes
 // at all, a vertex at the eye, and values that overflow) are pulled back
 // onto the target before they reach the rasterizer.

@@ -23,6 +23,8 @@ struct Selection {
 TEST(SelectFillers, ModeWords)
 {
     init_raster_tables();
+    Material m{};
+    cur_material = &m;  // the opacity fills read its level
     const Selection table[] = {
         {0, walk_affine_depth, rows_affine_depth, span_copy_depth},
         {512, walk_affine_depth, rows_affine_depth, span_copy_depth},

@@ -1,4 +1,4 @@
-// The span operations: each combination formula on the design values and on
+// The span operations: each combination formula on known values and on
 // random pixels against a direct computation, the depth test and write, and
 // which values every operation steps.
 #include "raster/span_ops.h"
@@ -59,7 +59,7 @@ TEST(RasterTables, ProductAndSaturatedSum)
     EXPECT_EQ(mul_table[128 * 256 + 201], 100);
 }
 
-TEST(SpanOps, DesignValues)
+TEST(SpanOps, KnownValues)
 {
     {
         SpanBench s(1, rgb(0, 0, 255));
