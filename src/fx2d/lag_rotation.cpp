@@ -37,14 +37,12 @@ int lag_init(MeshObject* object)
         vertices[i].position = source[i].position;
         vertices[i].normal = source[i].normal;
         vertices[i].slot = 0;
+        // A position of infinite or undefined length does not size the
+        // ring; such vertices go to the outermost slot.
         const float sq = vec3_length_sq(&source[i].position);
-        if (sq > largest_sq)
+        if (sq > largest_sq && std::isfinite(sq))
             largest_sq = sq;
     }
-    // A position of infinite or undefined length does not size the ring;
-    // such vertices go to the outermost slot.
-    if (!std::isfinite(largest_sq))
-        largest_sq = 0.0f;
     const double rings = std::ceil(std::sqrt(largest_sq) * 0.65);
     const int n = rings < max_slots - 3 ? static_cast<int>(rings) + 3 : max_slots;
     LagSlot* ring = new (std::nothrow) LagSlot[n]();
