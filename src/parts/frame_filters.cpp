@@ -235,6 +235,37 @@ void radial_blur_plain(uint32_t* frame, float centre_x, float centre_y, float st
     });
 }
 
+namespace {
+
+// One pixel of a row that taps itself, in the visiting order. The pixel
+// written last is kept at hand: the next one often taps it, and taking it
+// from the register rather than the frame shortens the chain through the row.
+struct SerialTap {
+    uint32_t last = 0;
+    int last_x = -1000;
+};
+
+inline void blur_pixel_serial(uint32_t* row, const BlurSetup& s, const int32_t* self, const int32_t* inner, int x,
+                              SerialTap& chain)
+{
+    const int sx = s.source_x[x];
+    uint32_t q;
+    if (__builtin_expect(sx == chain.last_x, 1))
+        q = chain.last;
+    else
+        q = row[sx];
+    const uint32_t p = row[x];
+    const uint32_t r = min255((self[(p >> 16) & 0xFF] & 0xFF) + (inner[(q >> 16) & 0xFF] & 0xFF));
+    const uint32_t g = min255((self[(p >> 8) & 0xFF] & 0xFF) + (inner[(q >> 8) & 0xFF] & 0xFF));
+    const uint32_t b = min255((self[p & 0xFF] & 0xFF) + (inner[q & 0xFF] & 0xFF));
+    const uint32_t out = (r << 16) | (g << 8) | b;
+    row[x] = out;
+    chain.last = out;
+    chain.last_x = x;
+}
+
+}
+
 // The fast form blends four pixels per step: own pixels loaded together,
 // the four taps fetched one by one, both scaled in 16-bit lanes and added
 // with saturation. A row whose taps lie in another row can be done in any
@@ -273,34 +304,54 @@ void radial_blur_mmx(uint32_t* frame, float centre_x, float centre_y, float step
         taps_recent_left[x] = d >= 1 && d <= 3;
     }
 
+    const int32_t* self = product_table + s.self_level * 256;
+    const int32_t* inner = product_table + s.inner_level * 256;
     blur_quadrant_rows(s, [&](int y, int first, int direction) {
-        const bool same_row = s.source_y[y] == y;
+        if (s.source_y[y] != y) {
+            int x = direction > 0 ? first : first - 3;
+            if (direction > 0) {
+                for (; x + 4 <= width; x += 4)
+                    blend4(x, y);
+                for (; x < width; ++x)
+                    blur_pixel(frame, s, x, y);
+            } else {
+                for (; x >= 0; x -= 4)
+                    blend4(x, y);
+                for (x += 3; x >= 0; --x)
+                    blur_pixel(frame, s, x, y);
+            }
+            return;
+        }
+        uint32_t* row = frame + y * width;
+        SerialTap chain;
         if (direction > 0) {
             int x = first;
             for (; x + 4 <= width; x += 4) {
-                if (same_row && (taps_recent_right[x] || taps_recent_right[x + 1] || taps_recent_right[x + 2] ||
-                                 taps_recent_right[x + 3])) {
+                if (taps_recent_right[x] || taps_recent_right[x + 1] || taps_recent_right[x + 2] ||
+                    taps_recent_right[x + 3]) {
                     for (int k = 0; k < 4; ++k)
-                        blur_pixel(frame, s, x + k, y);
+                        blur_pixel_serial(row, s, self, inner, x + k, chain);
                 } else {
                     blend4(x, y);
+                    chain.last_x = -1000;
                 }
             }
             for (; x < width; ++x)
-                blur_pixel(frame, s, x, y);
+                blur_pixel_serial(row, s, self, inner, x, chain);
         } else {
             int x = first;
             for (; x - 3 >= 0; x -= 4) {
-                if (same_row && (taps_recent_left[x] || taps_recent_left[x - 1] || taps_recent_left[x - 2] ||
-                                 taps_recent_left[x - 3])) {
+                if (taps_recent_left[x] || taps_recent_left[x - 1] || taps_recent_left[x - 2] ||
+                    taps_recent_left[x - 3]) {
                     for (int k = 0; k < 4; ++k)
-                        blur_pixel(frame, s, x - k, y);
+                        blur_pixel_serial(row, s, self, inner, x - k, chain);
                 } else {
                     blend4(x - 3, y);
+                    chain.last_x = -1000;
                 }
             }
             for (; x >= 0; --x)
-                blur_pixel(frame, s, x, y);
+                blur_pixel_serial(row, s, self, inner, x, chain);
         }
     });
 }
