@@ -75,7 +75,8 @@ DistortionWindows distortion_windows_a(float s, int32_t* texture_offset)
     w.y2 = window_y(100.0 * std::cos(v / 168.0) + 120.0);
     w.x3 = window_x(70.0 * std::sin(v / 228.0) + 160.0);
     w.y3 = window_y(90.0 * std::cos(v / 328.0) + 120.0);
-    *texture_offset = saturating_trunc(256.0 * std::cos(v / 412.0)) * 256 + saturating_trunc(256.0 * std::sin(v / 312.0));
+    *texture_offset =
+        saturating_trunc(256.0 * std::cos(v / 412.0)) * 256 + saturating_trunc(256.0 * std::sin(v / 312.0));
     return w;
 }
 
@@ -115,11 +116,13 @@ void three_window_map(uint32_t* destination, const uint32_t* texture, const uint
             auto load = [x](const uint8_t* t, size_t e) {
                 return _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + e + x));
             };
-            const __m128i row = _mm_sub_epi8(_mm_add_epi8(load(row_table, e1), load(row_table, e2)), load(row_table, e3));
+            const __m128i row =
+                _mm_sub_epi8(_mm_add_epi8(load(row_table, e1), load(row_table, e2)), load(row_table, e3));
             const __m128i column =
                 _mm_sub_epi8(_mm_add_epi8(load(column_table, e1), load(column_table, e2)), load(column_table, e3));
             _mm_store_si128(reinterpret_cast<__m128i*>(index), _mm_add_epi16(_mm_unpacklo_epi8(column, row), offset));
-            _mm_store_si128(reinterpret_cast<__m128i*>(index + 8), _mm_add_epi16(_mm_unpackhi_epi8(column, row), offset));
+            _mm_store_si128(reinterpret_cast<__m128i*>(index + 8),
+                            _mm_add_epi16(_mm_unpackhi_epi8(column, row), offset));
             for (int k = 0; k < 16; ++k)
                 d[x + k] = texture[index[k]];
         }

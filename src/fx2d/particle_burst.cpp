@@ -57,7 +57,8 @@ void build_closed_curve_2(Vec3* shape)
 {
     for (int n = 0; n < n_points; ++n) {
         const double theta = two_pi * n / n_points;
-        shape[n].x = static_cast<float>(50.0 * ((4.0 / 3.0) * std::cos(theta + 3.1415926535) + 2.0 * std::cos(3 * theta)));
+        shape[n].x =
+            static_cast<float>(50.0 * ((4.0 / 3.0) * std::cos(theta + 3.1415926535) + 2.0 * std::cos(3 * theta)));
         shape[n].y = static_cast<float>(50.0 * ((4.0 / 3.0) * std::sin(theta) + 2.0 * std::sin(3 * theta)));
         shape[n].z = static_cast<float>(50.0 * (0.5 * std::sin(2 * theta) + std::sin(4 * theta)));
     }
@@ -97,7 +98,8 @@ void build_closed_curve_7(Vec3* shape)
 {
     for (int n = 0; n < n_points; ++n) {
         const double t = two_pi * n / n_points;
-        shape[n].x = static_cast<float>(10.0 * (10.0 * (std::cos(3 * t) + std::cos(t)) + std::cos(2 * t) + std::cos(4 * t)));
+        shape[n].x =
+            static_cast<float>(10.0 * (10.0 * (std::cos(3 * t) + std::cos(t)) + std::cos(2 * t) + std::cos(4 * t)));
         shape[n].y = static_cast<float>(10.0 * (10.0 * std::sin(3 * t) + 6.0 * std::sin(t)));
         shape[n].z = static_cast<float>(
             10.0 * (4.0 * std::sin(3 * t) * std::sin(2.5 * t) + 4.0 * std::sin(4 * t) - 2.0 * std::sin(6 * t)));

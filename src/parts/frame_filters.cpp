@@ -130,8 +130,9 @@ void soften_frame_mmx(uint32_t* destination, const uint32_t* source)
     for (int y = height - 2; y >= 1; --y) {
         uint32_t* row = frame + y * width;
         for (int x = 0; x < width; x += 4) {
-            const __m128i sum = _mm_add_epi32(_mm_add_epi32(quarter4(load4(row + x - width)), quarter4(load4(row + x + width))),
-                                              quarter4(load4(row + x - 1)));
+            const __m128i sum =
+                _mm_add_epi32(_mm_add_epi32(quarter4(load4(row + x - width)), quarter4(load4(row + x + width))),
+                              quarter4(load4(row + x - 1)));
             _mm_store_si128(reinterpret_cast<__m128i*>(partial + x), sum);
         }
         uint32_t right = row[width];  // first pixel of the row below
@@ -291,8 +292,9 @@ void radial_blur_mmx(uint32_t* frame, float centre_x, float centre_y, float step
     auto blend4 = [&](int x0, int y) {
         const uint32_t* taps = frame + s.source_y[y] * width;
         uint32_t* own = frame + y * width + x0;
-        const __m128i q = _mm_set_epi32(static_cast<int>(taps[s.source_x[x0 + 3]]), static_cast<int>(taps[s.source_x[x0 + 2]]),
-                                        static_cast<int>(taps[s.source_x[x0 + 1]]), static_cast<int>(taps[s.source_x[x0]]));
+        const __m128i q =
+            _mm_set_epi32(static_cast<int>(taps[s.source_x[x0 + 3]]), static_cast<int>(taps[s.source_x[x0 + 2]]),
+                          static_cast<int>(taps[s.source_x[x0 + 1]]), static_cast<int>(taps[s.source_x[x0]]));
         store4(own, _mm_adds_epu8(scale(load4(own), self_lanes), scale(q, inner_lanes)));
     };
     // Whether column x taps one of the three pixels visited just before it

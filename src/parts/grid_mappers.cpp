@@ -128,8 +128,9 @@ void grid_map_frame(uint32_t* destination, const uint32_t* source, int cells_acr
     constexpr uint32_t high_u = (319u << 16) | 0xFFFF;
     constexpr uint32_t high_v = (239u << 16) | 0xFFFF;
     auto hold = [](int32_t value, uint32_t high) {
-        return value < static_cast<int32_t>(low) ? low
-                                                 : (static_cast<uint32_t>(value) > high ? high : static_cast<uint32_t>(value));
+        return value < static_cast<int32_t>(low)
+                   ? low
+                   : (static_cast<uint32_t>(value) > high ? high : static_cast<uint32_t>(value));
     };
     auto held_corners = [&](int ci, int cj) {
         const GridPoint& tl = mapping_grid[cj * grid_columns + ci];

@@ -65,8 +65,10 @@ TEST_F(Distortion, TableEntries)
                 const double x = column - 320, y = row - 240;
                 const double d = std::sqrt(x * x + y * y + t.k * t.k);
                 const double r = std::sqrt(320.0 * 320 + 240.0 * 240 + t.k * t.k);
-                const int v = static_cast<int>(t.vertical ? 128 + 128 * (r / 240) * y / d : 128 + 128 * (r / 320) * x / d);
-                EXPECT_EQ(entry(t.table, row, column), static_cast<uint8_t>(v)) << t.table << " " << row << " " << column;
+                const int v =
+                    static_cast<int>(t.vertical ? 128 + 128 * (r / 240) * y / d : 128 + 128 * (r / 320) * x / d);
+                EXPECT_EQ(entry(t.table, row, column), static_cast<uint8_t>(v))
+                    << t.table << " " << row << " " << column;
             }
 }
 

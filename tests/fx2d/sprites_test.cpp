@@ -269,7 +269,8 @@ TEST_F(SpriteTest, TexelStepsStayInsideTheSprite)
         ASSERT_GE(s.r0, 0);
         ASSERT_LE(s.r0 + s.rows, 239);
         if (s.inside_columns > 0) {
-            ASSERT_LT((s.u_start + static_cast<uint64_t>(s.inside_columns - 1) * s.du) >> 16, static_cast<uint64_t>(sw));
+            ASSERT_LT((s.u_start + static_cast<uint64_t>(s.inside_columns - 1) * s.du) >> 16,
+                      static_cast<uint64_t>(sw));
         }
         if (s.inside_columns < s.columns) {
             ASSERT_GE((s.u_start + static_cast<uint64_t>(s.inside_columns) * s.du) >> 16, static_cast<uint64_t>(sw));

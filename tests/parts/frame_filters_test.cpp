@@ -86,7 +86,8 @@ TEST_F(FrameFilters, SoftenCopiesTheEdgeRowsAndAveragesTheRest)
         // Out of place every neighbour is the source's; column 0's left
         // neighbour is the last pixel of the row above.
         EXPECT_EQ(d.at(0, 5), q(source.at(0, 4)) + q(source.at(0, 6)) + q(source.at(319, 4)) + q(source.at(1, 5)));
-        EXPECT_EQ(d.at(319, 5), q(source.at(319, 4)) + q(source.at(319, 6)) + q(source.at(318, 5)) + q(source.at(0, 6)));
+        EXPECT_EQ(d.at(319, 5),
+                  q(source.at(319, 4)) + q(source.at(319, 6)) + q(source.at(318, 5)) + q(source.at(0, 6)));
         EXPECT_TRUE(d.guards_intact());
     }
     // A frame of one colour with channels divisible by 4 is unchanged.
