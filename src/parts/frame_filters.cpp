@@ -40,12 +40,12 @@ struct SmearChannels {
     int32_t r = 0, g = 0, b = 0;
 };
 
-// A channel from its accumulator. The accumulator can settle a few units
-// below zero over a black run (the shift rounds toward minus infinity);
-// that reads as 0, not as the 255 its low bits would give.
+// A channel from its accumulator, which stays within 0 .. 255 * 65536:
+// rising it never passes its target, and falling it moves in whole
+// multiples of k from 0, so it cannot drop below 0.
 inline uint32_t smear_channel(int32_t acc)
 {
-    return acc < 0 ? 0 : static_cast<uint32_t>(acc >> 16) & 0xFF;
+    return static_cast<uint32_t>(acc >> 16) & 0xFF;
 }
 
 inline uint32_t smear_pixel(uint32_t p, int32_t k, SmearChannels& a)

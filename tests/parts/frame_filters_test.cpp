@@ -58,8 +58,8 @@ TEST_F(FrameFilters, SmearOfOneColourDarkensWhereEachPassStarts)
 
 TEST_F(FrameFilters, SmearKeepsABlackRunBlack)
 {
-    // Colour then black: the forward pass decays into the black run. Its
-    // accumulator may settle a little below zero, which must stay black.
+    // Colour then black: the forward pass decays into the black run and
+    // settles at exactly 0, never below (which would read as 255).
     for (int strength : {1, 30, 64, 100, 127}) {
         GuardedFrame f;
         for (int i = 0; i < 38400; ++i)
