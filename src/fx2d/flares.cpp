@@ -8,6 +8,8 @@
 
 #include "engine/data_path.h"
 #include "engine/diagnostics.h"
+#include "engine/matrix.h"
+#include "engine/view.h"
 #include "fx2d/picture_source.h"
 #include "fx2d/safe_convert.h"
 #include "fx2d/sprites.h"
@@ -138,4 +140,13 @@ void draw_flare_projected(uint32_t* frame, Flare* flare, const Vec3* eye, const 
         draw_sprite_tinted(p.centre_x + f * sx, p.centre_y - f * sy, ghost.size * k, ghost.size * k, frame,
                            ghost.pixels, ghost.width, ghost.height, colour.x, colour.y, colour.z);
     }
+}
+
+void draw_flare(uint32_t* frame, Flare* flare, const View* view, float t, int with_ghosts)
+{
+    Vec3 eye;
+    mat_transform_point(&flare->light->position, &view->camera_matrix, &eye);
+    FlareProjection projection{view->width,   view->height,  view->centre_x,     view->centre_y,
+                               view->scale_x, view->scale_y, view->depth_buffer, view->pitch};
+    draw_flare_projected(frame, flare, &eye, &projection, t, with_ghosts);
 }

@@ -8,6 +8,8 @@
 #include "engine/scene.h"
 #include "engine/vec_math.h"
 
+struct View;
+
 struct FlareImage {
     char file[64];
     int width;
@@ -53,6 +55,11 @@ struct FlareProjection {
 // the 320 x 240 frame. A light at z <= 0 leaves everything untouched.
 void draw_flare_projected(uint32_t* frame, Flare* flare, const Vec3* eye, const FlareProjection* projection, float t,
                           int with_ghosts);
+
+// The flare of a light of the scene that `view` has just drawn into `frame`:
+// the light is taken into the view's camera space and tested against the
+// view's projection and depth buffer.
+void draw_flare(uint32_t* frame, Flare* flare, const View* view, float t, int with_ghosts);
 
 // The fade step alone: flips the flag in the frame where visibility
 // changes, else grows or shrinks the intensity by 13 maxima per second.
