@@ -1,0 +1,260 @@
+// The projected light: the scene seen from the light into the light view's
+// list, then face by face from the light outwards: the face receives the
+// light buffer's picture in the main view, and once every face sharing its
+// corners has been lit it is painted black into the light buffer, so that
+// the faces behind it stay dark.
+#include "engine/projected_light.h"
+
+#include <algorithm>
+
+#include "engine/clipper.h"
+#include "engine/mesh_object.h"
+#include "engine/render.h"
+#include "engine/scene.h"
+#include "engine/view.h"
+#include "platform/cpu.h"
+#include "raster/mode_word.h"
+
+namespace {
+
+// A face as the light saw it, waiting to be blacked out of the light buffer.
+struct LightPolygon {
+    Vertex vertices[PROJECTED_POLYGON_VERTICES];  // clipped and projected by the light view
+    int count;
+    Vertex* source[3];  // the face's corners, whose use counts say when it may go
+    LightPolygon* next;
+    LightPolygon* prev;
+    int drawn;
+};
+
+LightPolygon ring[PROJECTED_RING_SIZE];
+bool ring_ready = false;
+unsigned ring_next = 0;
+LightPolygon* pending = nullptr;
+int early_flushes = 0;
+
+Material projection_material;
+Material blackout_material;
+
+// Pulls the overlay just in front of the surface it lies on, so that it
+// passes the depth test against the scene drawn before.
+constexpr float DEPTH_BIAS = 0.9995f;
+
+int objects_in_use(const Scene* scene)
+{
+    return std::clamp(scene->object_count, 0, std::max(scene->object_capacity, 0));
+}
+
+void unlink(LightPolygon* p)
+{
+    if (p->prev)
+        p->prev->next = p->next;
+    else
+        pending = p->next;
+    if (p->next)
+        p->next->prev = p->prev;
+    p->next = p->prev = nullptr;
+}
+
+void black_out(View* light_view, LightPolygon* p)
+{
+    Vertex* corners[PROJECTED_POLYGON_VERTICES];
+    for (int k = 0; k < p->count; ++k)
+        corners[k] = &p->vertices[k];
+    draw_polygon_fan(light_view, &blackout_material, corners, p->count);
+    p->drawn = 1;
+    unlink(p);
+}
+
+// The next record of the ring. When the ring has come round to a record
+// that is still waiting (more polygons pending than the ring holds), that
+// oldest one is blacked out now rather than lost.
+LightPolygon* take_record(View* light_view)
+{
+    LightPolygon* p = &ring[ring_next++ % PROJECTED_RING_SIZE];
+    if (!p->drawn) {
+        black_out(light_view, p);
+        ++early_flushes;
+    }
+    return p;
+}
+
+// Light-space and main-camera positions, light shade and outcodes of one
+// object's vertices, and its faces that turn towards the light into the
+// light view's list.
+void list_object(MeshObject* object, const View* main_view, View* light_view, float intensity)
+{
+    Scene* scene = object->scene;
+    Matrix4 to_light, to_main, normals;
+    mat_mul(&object->world_matrix, &light_view->camera_matrix, &to_light);
+    mat_mul(&object->world_matrix, &main_view->camera_matrix, &to_main);
+    mat_normalize_rows(&to_light, &normals);
+
+    const int planes = std::clamp(light_view->plane_count, 0, MAX_CLIP_PLANES);
+    uint32_t outside_all = ~0u, crossing = 0;
+    for (const Vec3& corner : object->bounds) {
+        Vec3 c;
+        mat_transform_point(&corner, &to_light, &c);
+        uint32_t mask = 0;
+        for (int i = 0; i < planes; ++i)
+            if (plane_dot(c, light_view->planes[i]) <= light_view->planes[i].d)
+                mask |= 1u << i;
+        outside_all &= mask;
+        crossing |= mask;
+    }
+    if (outside_all)
+        return;
+
+    const ObjectRange vr = object_vertex_range(object);
+    for (int idx = vr.first; idx < vr.end; ++idx) {
+        Vertex* v = &scene->vertices[idx];
+        v->use_count = 0;
+        // The main-camera position rides in view_normal, which the clipper
+        // interpolates along with the light-space position.
+        mat_transform_point(&v->position, &to_main, &v->view_normal);
+        mat_transform_point(&v->position, &to_light, &v->view_position);
+        Vec3 n;
+        mat_rotate_vector(&v->normal, &normals, &n);
+        vec3_set_length(&n, 1.0f, &n);
+        v->shade = n.z * 255.0f * intensity;
+        project_vertex(light_view, v);
+        uint32_t outcode = 0;
+        for (uint32_t bits = crossing; bits; bits &= bits - 1) {
+            const int i = __builtin_ctz(bits);
+            if (plane_dot(v->view_position, light_view->planes[i]) < light_view->planes[i].d)
+                outcode |= 1u << i;
+        }
+        v->outcode = outcode;
+    }
+
+    const ObjectRange fr = object_face_range(object);
+    for (int idx = fr.first; idx < fr.end; ++idx) {
+        Face* face = &scene->faces[idx];
+        const Vertex* a = face->vertex[0];
+        const Vertex* b = face->vertex[1];
+        const Vertex* c = face->vertex[2];
+        if (a->outcode & b->outcode & c->outcode)
+            continue;
+        face->clip_mask = CLIP_ALL;
+        if (cull_camera(light_view, a, b, c))
+            continue;
+        face->depth_key = std::max({static_cast<int>(a->depth), static_cast<int>(b->depth),
+                                    static_cast<int>(c->depth)});
+        if (light_view->face_count < light_view->max_faces)
+            light_view->face_list[light_view->face_count++] = face;
+    }
+}
+
+// The light buffer's picture onto one clipped face, in the main view: the
+// light-view screen position is the texel, the main-camera position the
+// place.
+void light_face(View* main_view, const LightPolygon* p)
+{
+    Vertex work[PROJECTED_POLYGON_VERTICES];
+    Vertex* corners[PROJECTED_POLYGON_VERTICES];
+    for (int k = 0; k < p->count; ++k) {
+        work[k] = p->vertices[k];
+        work[k].u = p->vertices[k].screen_x;
+        work[k].v = p->vertices[k].screen_y;
+        work[k].view_position = p->vertices[k].view_normal;
+        work[k].outcode = CLIP_ALL;
+        corners[k] = &work[k];
+    }
+    Vertex* const* polygon;
+    const int count = clip_polygon(main_view, corners, p->count, CLIP_ALL, &polygon);
+    if (count < 3)
+        return;
+    for (int k = 0; k < count; ++k) {
+        project_vertex(main_view, polygon[k]);
+        polygon[k]->depth *= DEPTH_BIAS;
+    }
+    if (cull_screen(main_view, polygon[0], polygon[1], polygon[2]))
+        return;
+    draw_polygon_fan(main_view, &projection_material, polygon, count);
+}
+
+} // namespace
+
+void draw_projected_light(const Light* light, Scene* scene, View* main_view, View* light_view,
+                          float intensity)
+{
+    intensity = std::clamp(intensity, 0.0f, 1.0f);
+    fpu_set_single_truncate();
+    if (!ring_ready) {
+        for (LightPolygon& p : ring)
+            p.drawn = 1;
+        ring_ready = true;
+    }
+    // Nothing of an earlier call waits any more: its light buffer is gone.
+    while (pending) {
+        pending->drawn = 1;
+        unlink(pending);
+    }
+
+    material_set_texture(&projection_material, light_buffer_pixels(), MODE_ADD, 0, 1);
+    material_set_texture(&blackout_material, nullptr, MODE_FLAT, 0, 1);
+
+    view_set_target(light_view, light_buffer_pixels(), light_buffer_depth(),
+                    LIGHT_BUFFER_SIDE * 4);
+    mat_look_at(&light->position, &light->target, light->projector_roll * 3.1415927f / 180.0f,
+                &light_view->camera_matrix);
+    view_set_fov_square(light_view, light->projector_fov);
+    view_clear(main_view);
+    view_clear(light_view);
+
+    const int objects = objects_in_use(scene);
+    for (int i = 0; i < objects; ++i)
+        list_object(&scene->objects[i], main_view, light_view, intensity);
+
+    const int listed = std::clamp(light_view->face_count, 0, std::max(light_view->max_faces, 0));
+    for (int i = 0; i < listed; ++i)
+        for (Vertex* v : light_view->face_list[i]->vertex)
+            ++v->use_count;
+    view_sort(light_view, 1);
+
+    for (int i = listed - 1; i >= 0; --i) {
+        Face* face = light_view->face_list[i];
+        for (Vertex* v : face->vertex)
+            v->shade = std::max(v->shade, 0.0f);
+        face->clip_mask = CLIP_ALL;
+        Vertex* const* clipped;
+        const int count = clip_polygon(light_view, face->vertex, 3, face->clip_mask, &clipped);
+
+        bool freed = false;
+        for (Vertex* v : face->vertex)
+            freed = --v->use_count == 0 || freed;
+
+        if (count > 2) {
+            LightPolygon* p = take_record(light_view);
+            p->drawn = 0;
+            p->count = std::min(count, PROJECTED_POLYGON_VERTICES);
+            for (int k = 0; k < 3; ++k)
+                p->source[k] = face->vertex[k];
+            p->prev = nullptr;
+            p->next = pending;
+            if (pending)
+                pending->prev = p;
+            pending = p;
+            for (int k = 0; k < p->count; ++k) {
+                project_vertex(light_view, clipped[k]);
+                p->vertices[k] = *clipped[k];
+            }
+            light_face(main_view, p);
+        }
+
+        if (freed) {
+            for (LightPolygon* p = pending; p;) {
+                LightPolygon* next = p->next;
+                if (!p->drawn && p->source[0]->use_count == 0 && p->source[1]->use_count == 0 &&
+                    p->source[2]->use_count == 0)
+                    black_out(light_view, p);
+                p = next;
+            }
+        }
+    }
+}
+
+int projected_light_early_flushes()
+{
+    return early_flushes;
+}
