@@ -2,18 +2,22 @@
 // routines are filled in as the parts are written; a null row draws nothing.
 #include "timeline/timeline.h"
 
+#include "parts/catwalk.h"
+#include "parts/dancefloor.h"
+#include "parts/mirror.h"
+
 const TimelineEvent timeline_events[65] = {
-    {0.0f, 3.85f, 0, nullptr},      // catwalk_scene
+    {0.0f, 3.85f, 0, catwalk_scene},
     {0.0f, 3.85f, 1, nullptr},      // title_overlay
-    {3.85f, 6.5f, 2, nullptr},      // catwalk_scene
+    {3.85f, 6.5f, 2, catwalk_scene},
     {3.85f, 6.5f, 2, nullptr},      // title_overlay
-    {6.5f, 9.68f, 0, nullptr},      // catwalk_scene
+    {6.5f, 9.68f, 0, catwalk_scene},
     {6.5f, 9.68f, 3, nullptr},      // title_overlay
-    {9.68f, 12.0f, 1, nullptr},     // catwalk_scene
-    {12.0f, 14.0f, 0, nullptr},     // catwalk_scene
-    {14.0f, 22.3f, 4, nullptr},     // catwalk_lights_scene
-    {22.3f, 27.3f, 3, nullptr},     // catwalk_lights_scene
-    {27.3f, 29.3f, 5, nullptr},     // catwalk_lights_scene
+    {9.68f, 12.0f, 1, catwalk_scene},
+    {12.0f, 14.0f, 0, catwalk_scene},
+    {14.0f, 22.3f, 4, catwalk_lights_scene},
+    {22.3f, 27.3f, 3, catwalk_lights_scene},
+    {27.3f, 29.3f, 5, catwalk_lights_scene},
     {29.3f, 32.0f, 0, nullptr},     // picture_zoom_in
     {31.5f, 32.0f, 4, nullptr},     // texture_warp_layers
     {32.0f, 39.3f, 0, nullptr},     // texture_warp_layers
@@ -32,11 +36,11 @@ const TimelineEvent timeline_events[65] = {
     {69.0f, 70.5f, 3, nullptr},     // credits_caption
     {72.6f, 80.0f, 1, nullptr},     // city_scene
     {80.0f, 87.0f, 0, nullptr},     // city_scene
-    {87.0f, 90.0f, 0, nullptr},     // box_dancer_scene
-    {90.0f, 99.0f, 1, nullptr},     // box_dancer_scene
-    {99.0f, 115.8f, 5, nullptr},    // catwalk_scene
+    {87.0f, 90.0f, 0, box_dancer_scene},
+    {90.0f, 99.0f, 1, box_dancer_scene},
+    {99.0f, 115.8f, 5, catwalk_scene},
     {115.8f, 130.2f, 9, nullptr},   // city_scene
-    {130.2f, 144.6f, 2, nullptr},   // mirror_dancer_scene
+    {130.2f, 144.6f, 2, mirror_dancer_scene},
     {144.6f, 166.5f, 0, nullptr},   // cube_scene
     {165.5f, 166.5f, 0, nullptr},   // corner_logo
     {166.5f, 173.6f, 0, nullptr},   // blue_picture
@@ -57,15 +61,15 @@ const TimelineEvent timeline_events[65] = {
     {191.7f, 192.6f, 0, nullptr},   // texture_warp_layers
     {192.6f, 195.0f, 0, nullptr},   // silhouette_echoes
     {180.6f, 195.0f, 0, nullptr},   // spark_overlay
-    {195.0f, 224.0f, 0, nullptr},   // fill_background
-    {195.0f, 202.0f, 0, nullptr},   // dancefloor_scene
-    {202.0f, 217.0f, 1, nullptr},   // dancefloor_scene
-    {217.0f, 224.0f, 2, nullptr},   // dancefloor_scene
+    {195.0f, 224.0f, 0, fill_background},
+    {195.0f, 202.0f, 0, dancefloor_scene},
+    {202.0f, 217.0f, 1, dancefloor_scene},
+    {217.0f, 224.0f, 2, dancefloor_scene},
     {224.0f, 238.0f, 15, nullptr},  // city_scene
     {238.0f, 239.0f, 1, nullptr},   // end_picture
     {239.0f, 240.0f, 0, nullptr},   // end_picture
     {240.0f, 247.2f, 14, nullptr},  // city_scene
     {240.0f, 241.0f, 2, nullptr},   // end_picture
-    {247.2f, 252.2f, 6, nullptr},   // catwalk_scene
+    {247.2f, 252.2f, 6, catwalk_scene},
     {252.2f, 266.0f, 0, nullptr},   // end_scroller
 };

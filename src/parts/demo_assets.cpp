@@ -1,0 +1,92 @@
+// The demo's assets and work areas, and the readers that turn picture files
+// into pictures and textures.
+#include "parts/demo_assets.h"
+
+#include <cstdlib>
+
+#include "engine/mesh_object.h"
+#include "loaders/picture.h"
+#include "raster/texture_size.h"
+
+Picture* picture_table[PICTURE_TABLE_SIZE];
+TextureImage* texture_table[TEXTURE_TABLE_SIZE];
+Picture* scroller_text;
+Picture* scroller_background;
+
+Scene catwalk;
+Scene cube_room;
+Scene city;
+Scene dings;
+Scene dance_hall;
+Scene box_dancer;
+Scene mirror_room;
+Scene metaballs;
+
+View main_view;
+View light_view;
+
+uint32_t scratch_frame[5][FRAME_PIXELS];
+int32_t depth_frame[FRAME_PIXELS];
+
+VisibilityList visibility_lists[3];
+WarpRowTable warp_row_table;
+
+Picture* picture_from_file(const char* path)
+{
+    auto* picture = static_cast<Picture*>(std::malloc(sizeof(Picture)));
+    if (!picture)
+        return nullptr;
+    load_picture(path, nullptr);
+    picture->width = picture_width;
+    picture->height = picture_height;
+    picture->pixels = static_cast<uint32_t*>(
+        std::malloc(static_cast<size_t>(picture_width) * static_cast<size_t>(picture_height) * 4));
+    if (!picture->pixels) {
+        std::free(picture);
+        return nullptr;
+    }
+    load_picture(path, picture->pixels);
+    return picture;
+}
+
+TextureImage* texture_from_file(const char* path)
+{
+    auto* texture = static_cast<TextureImage*>(std::malloc(sizeof(TextureImage)));
+    if (!texture)
+        return nullptr;
+    load_picture(path, nullptr);
+    const int w = picture_width, h = picture_height;
+    texture->width = texture_side(w);
+    texture->height = texture_side(h);
+    texture->pixels = static_cast<uint32_t*>(
+        std::malloc(static_cast<size_t>(texture->width) * static_cast<size_t>(texture->height) * 4));
+    auto* original =
+        static_cast<uint32_t*>(std::malloc(static_cast<size_t>(w) * static_cast<size_t>(h) * 4));
+    if (!texture->pixels || !original) {
+        std::free(original);
+        std::free(texture->pixels);
+        std::free(texture);
+        return nullptr;
+    }
+    load_picture(path, original);
+    texture->size_code = resample_texture(original, texture->pixels, w, h);
+    std::free(original);
+    return texture;
+}
+
+void move_object_vertices(MeshObject* object, float dx, float dy, float dz)
+{
+    const Vec3 d{dx, dy, dz};
+    const ObjectRange range = object_vertex_range(object);
+    for (int i = range.first; i < range.end; ++i) {
+        Vec3& p = object->scene->vertices[i].position;
+        vec3_sub(&p, &d, &p);
+    }
+}
+
+const Camera* scene_camera(const Scene* scene, int index)
+{
+    if (index < 0 || index >= scene->camera_count || index >= scene->camera_capacity)
+        return nullptr;
+    return &scene->cameras[index];
+}
