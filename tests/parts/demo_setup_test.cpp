@@ -1,0 +1,269 @@
+// The demo set-up on the generated data set: every asset made and bound,
+// the views and buffers sized, the silhouettes recorded, the visibility
+// lists read; and a missing or damaged file stopping the start-up with the
+// loaders' message.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "../engine/scene_fixture.h"
+#include "engine/data_path.h"
+#include "engine/materials.h"
+#include "engine/mesh_object.h"
+#include "loaders/load_3ds.h"
+#include "parts/demo_assets.h"
+#include "parts/demo_setup.h"
+#include "parts/silhouettes.h"
+#include "raster/texture_size.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool have_data()
+{
+    return fs::exists(fs::path(CORVANE_TEST_DATA_DIR) / "3d" / "catwalk.3ds");
+}
+
+// Runs the set-up once for the whole suite.
+class DemoSetup : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!have_data() || init_ran)
+            return;
+        init_ran = true;
+        set_data_dir(CORVANE_TEST_DATA_DIR);
+        init_result = demo_init("");
+    }
+    void SetUp() override
+    {
+        if (!have_data())
+            GTEST_SKIP() << "no generated data in " << CORVANE_TEST_DATA_DIR;
+        ASSERT_TRUE(init_result);
+    }
+    static bool init_ran;
+    static bool init_result;
+};
+bool DemoSetup::init_ran = false;
+bool DemoSetup::init_result = false;
+
+Material* material(Scene* scene, const char* name)
+{
+    Material* m = scene_find_material(scene, name);
+    EXPECT_NE(m, nullptr) << name;
+    return m;
+}
+
+TEST_F(DemoSetup, EveryTableEntryIsFilledAndEveryLoadIsReal)
+{
+    for (int i = 0; i < PICTURE_TABLE_SIZE; ++i)
+        EXPECT_NE(picture_table[i], nullptr) << i;
+    for (int i = 0; i < TEXTURE_TABLE_SIZE; ++i)
+        EXPECT_NE(texture_table[i], nullptr) << i;
+
+    for (int i = 0; i < PIC_SLOTS_USED; ++i) {
+        const Picture* p = picture_table[i];
+        ASSERT_NE(p->pixels, nullptr) << i;
+        EXPECT_GT(p->width, 0);
+        EXPECT_GT(p->height, 0);
+    }
+    EXPECT_EQ(picture_table[PIC_KSHY1]->width, 320);
+    EXPECT_EQ(picture_table[PIC_KSHY1]->height, 240);
+    ASSERT_NE(scroller_text, nullptr);
+    ASSERT_NE(scroller_background, nullptr);
+    EXPECT_EQ(scroller_text->width, 320);
+    EXPECT_EQ(scroller_background->width, 320);
+
+    std::set<const uint32_t*> texels;
+    for (int i = 0; i < TEX_SLOTS_USED; ++i) {
+        const TextureImage* t = texture_table[i];
+        ASSERT_NE(t->pixels, nullptr) << i;
+        EXPECT_EQ(t->size_code, texture_size_code(t->width, t->height)) << i;
+        EXPECT_NE(t->size_code, 0) << i;
+        texels.insert(t->pixels);
+    }
+    // One texture per slot: the city's "mistio.jpg" rows are two loads.
+    EXPECT_EQ(texels.size(), static_cast<size_t>(TEX_SLOTS_USED));
+    EXPECT_EQ(texture_table[TEX_PHONG]->size_code, 1);
+    EXPECT_EQ(texture_table[TEX_FLOWER1]->width, 64);
+}
+
+TEST_F(DemoSetup, TexturesAreBoundByMaterialName)
+{
+    const TextureImage* face = texture_table[TEX_FACE];
+    Material* def = material(&catwalk, "ovik_defmat");
+    EXPECT_EQ(def->texels, face->pixels);
+    EXPECT_EQ(def->mode, 512);
+    EXPECT_EQ(def->opacity, 0.0f);
+    // The dancer's set is shared by the three scenes, "hair" showing black.
+    for (Scene* s : {&catwalk, &dance_hall, &box_dancer}) {
+        EXPECT_EQ(material(s, "skin")->texels, texture_table[TEX_SKIN]->pixels);
+        EXPECT_EQ(material(s, "hair")->texels, texture_table[TEX_BLACK]->pixels);
+        EXPECT_EQ(material(s, "HipBack")->mode, 512);
+    }
+    EXPECT_EQ(material(&catwalk, "Cat_Floor")->texels, texture_table[TEX_CAT_FLR]->pixels);
+    EXPECT_EQ(material(&cube_room, "ovik_defmat")->mode, 1792);
+    EXPECT_EQ(material(&cube_room, "MATERIAL #1")->mode, 768);
+    EXPECT_EQ(material(&dings, "ovik_defmat")->texels, texture_table[TEX_CMAP1]->pixels);
+    EXPECT_EQ(material(&dings, "ovik_defmat")->mode, 514);
+    for (Scene* s : {&dance_hall, &mirror_room}) {
+        Material* mymat = material(s, "mymat");
+        EXPECT_EQ(mymat->texels, texture_table[TEX_DANCEFLR]->pixels);
+        EXPECT_EQ(mymat->mode, 864);
+        EXPECT_FLOAT_EQ(mymat->opacity, 0.7f);
+    }
+    // The city: the first texture on the default material too; each row its own.
+    EXPECT_EQ(material(&city, "ovik_defmat")->texels, texture_table[TEX_CITY_FIRST]->pixels);
+    EXPECT_EQ(material(&city, "Material #18")->texels, texture_table[TEX_CITY_FIRST]->pixels);
+    EXPECT_EQ(material(&city, "window2-building")->texels, texture_table[TEX_WINDOW3]->pixels);
+    EXPECT_EQ(material(&city, "CAR")->mode, 770);
+    EXPECT_NE(material(&city, "Material #25")->texels, material(&city, "Material 30")->texels);
+    // The metaballs: eight materials after the default one.
+    EXPECT_EQ(metaballs.material_count, 9);
+    EXPECT_EQ(material(&metaballs, "mat2g")->texels, texture_table[TEX_META3]->pixels);
+    EXPECT_EQ(material(&metaballs, "mat2g")->mode, 516);
+    EXPECT_EQ(material(&metaballs, "mat3a")->mode, 544);
+}
+
+TEST_F(DemoSetup, ViewsAndBuffersAreSized)
+{
+    EXPECT_EQ(main_view.width, 320);
+    EXPECT_EQ(main_view.height, 240);
+    EXPECT_EQ(main_view.max_faces, 3000);
+    EXPECT_EQ(light_view.width, 256);
+    EXPECT_EQ(light_view.height, 256);
+    EXPECT_EQ(light_view.max_faces, 3000);
+    EXPECT_EQ(main_view.pixels, scratch_frame[0]);
+    EXPECT_EQ(main_view.depth_buffer, depth_frame);
+    EXPECT_EQ(main_view.pitch, 320);
+    EXPECT_EQ(light_view.projector_image, texture_table[TEX_PHONG]->pixels);
+    EXPECT_EQ(sizeof scratch_frame, 5u * 307200u);
+    EXPECT_EQ(sizeof depth_frame, 307200u);
+    EXPECT_EQ(warp_row_table.height, 240);
+    for (int row = 0; row < 240; ++row)
+        ASSERT_EQ(warp_row_table.rows[row], row * 320);
+}
+
+TEST_F(DemoSetup, TwoHundredSilhouettesOfTheDancerAlone)
+{
+    EXPECT_EQ(silhouettes.count, 200);
+    for (int f = 0; f < 200; ++f) {
+        int set = 0;
+        const uint8_t* plane = silhouettes.planes[f / 8];
+        for (int i = 0; i < SILHOUETTE_PIXELS; ++i)
+            set += (plane[i] >> (f % 8)) & 1;
+        // The figure covers some of the frame, never most of it.
+        EXPECT_GT(set, 100) << f;
+        EXPECT_LT(set, SILHOUETTE_PIXELS / 3) << f;
+    }
+    // Mask 205 is mask 5.
+    std::vector<uint8_t> a(SILHOUETTE_PIXELS, 0), b(SILHOUETTE_PIXELS, 0);
+    stamp_silhouette(a.data(), 4, 205);
+    stamp_silhouette(b.data(), 4, 5);
+    EXPECT_EQ(a, b);
+    EXPECT_NE(std::count(a.begin(), a.end(), 0x10), 0);
+}
+
+TEST_F(DemoSetup, VisibilityListsNameCityObjects)
+{
+    for (const VisibilityList& list : visibility_lists) {
+        EXPECT_GT(list.record_count, 0);
+        for (int r = 0; r < list.record_count; ++r)
+            for (int i = 0; i < list.records[r].count; ++i) {
+                const int index = list.records[r].indices[i];
+                ASSERT_GE(index, 0);
+                ASSERT_LT(index, city.object_count);
+            }
+    }
+}
+
+TEST_F(DemoSetup, TheRightHandIsMovedAndTheMirroredPartsTurned)
+{
+    SceneHolder fresh;
+    ASSERT_EQ(load_3ds(fresh.scene, "3d\\catwalk.3ds", 1.0f), 1);
+    for (const char* name : {"Hand_R", "Head", "Chest"}) {
+        const MeshObject* a = scene_find_object(fresh.scene, name);
+        const MeshObject* b = scene_find_object(&catwalk, name);
+        ASSERT_TRUE(a && b) << name;
+        const bool hand = std::strcmp(name, "Hand_R") == 0;
+        const float flip = std::strcmp(name, "Head") == 0 ? 1.0f : -1.0f;
+        for (int i = 0; i < a->vertex_count; ++i) {
+            const Vertex& va = fresh->vertices[a->first_vertex + i];
+            const Vertex& vb = catwalk.vertices[b->first_vertex + i];
+            ASSERT_FLOAT_EQ(vb.position.x, va.position.x);
+            ASSERT_FLOAT_EQ(vb.position.y, va.position.y - (hand ? 3.0f : 0.0f));
+            ASSERT_FLOAT_EQ(vb.position.z, va.position.z + (hand ? 10.0f : 0.0f));
+            ASSERT_EQ(vb.normal.x, flip * va.normal.x) << name;
+            ASSERT_EQ(vb.normal.z, flip * va.normal.z) << name;
+        }
+    }
+}
+
+// A data directory of links to the generated files, with some replaced.
+std::string data_copy_with(const std::vector<std::pair<std::string, std::string>>& replaced)
+{
+    char pattern[] = "/tmp/corvane_setup_XXXXXX";
+    const std::string dir = mkdtemp(pattern);
+    const fs::path source(CORVANE_TEST_DATA_DIR);
+    for (const auto& entry : fs::recursive_directory_iterator(source)) {
+        const fs::path target = fs::path(dir) / fs::relative(entry.path(), source);
+        if (entry.is_directory())
+            fs::create_directories(target);
+        else
+            fs::create_symlink(entry.path(), target);
+    }
+    for (const auto& [file, replacement] : replaced) {
+        const fs::path target = fs::path(dir) / file;
+        fs::remove(target);
+        if (replacement.rfind("copy:", 0) == 0)
+            fs::copy_file(source / replacement.substr(5), target);
+        else if (!replacement.empty()) {
+            FILE* f = std::fopen(target.c_str(), "wb");
+            std::fwrite(replacement.data(), 1, replacement.size(), f);
+            std::fclose(f);
+        }
+    }
+    return dir;
+}
+
+// The loaders print on standard output; the death test reads standard error.
+void init_from(const std::string& dir)
+{
+    dup2(2, 1);
+    set_data_dir(dir);
+    demo_init("");
+}
+
+using DemoSetupDeathTest = DemoSetup;
+
+TEST_F(DemoSetupDeathTest, AMissingOrDamagedFileStopsTheStartUpNamingIt)
+{
+    struct Case {
+        std::string file, replacement, message;
+    };
+    const Case cases[] = {
+        {"3d/catwalk.3ds", "", "catwalk.3ds"},
+        {"3d/box.3ds", "not a scene file at all", "box.3ds"},
+        {"textures/skin.jpg", "", "skin.jpg"},
+        {"gfx/love.pcx", std::string(40, 'x'), "love.pcx"},
+        {"gfx/meg1.iff", "", "meg1.iff"},
+        // The spot needs its picture at 256 x 256.
+        {"textures/phong.jpg", "copy:textures/light.jpg", "phong.jpg"},
+    };
+    for (const Case& c : cases) {
+        const std::string dir = data_copy_with({{c.file, c.replacement}});
+        EXPECT_EXIT(init_from(dir), ::testing::ExitedWithCode(1), c.message) << c.file;
+        fs::remove_all(dir);
+    }
+}
+
+} // namespace
