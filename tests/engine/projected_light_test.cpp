@@ -7,6 +7,8 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
+#include <random>
 #include <vector>
 
 #include "../raster/raster_fixture.h"
@@ -228,4 +230,65 @@ TEST(ProjectedLight, MorePendingPolygonsThanTheRingHoldsAreAllBlackedOut)
     EXPECT_TRUE(rig.light_frame.guards_intact());
 }
 
+// Random scenes, lights and cameras: whatever the light and the camera see
+// (huge, tiny, infinite or NaN coordinates, any field of view or roll), the
+// light writes only inside the light frame and the light buffer. The
+// AddressSanitizer build of this test catches any access outside them.
+TEST(ProjectedLight, RandomScenesAndLightsStayOnTheirTargets)
+{
+    std::mt19937 rng(8675309);
+    const auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+    const auto below = [&](int n) { return static_cast<int>(rng() % static_cast<uint32_t>(n)); };
+    const auto coordinate = [&](float scale) {
+        switch (below(40)) {
+        case 0: return uniform(-1e6f, 1e6f);
+        case 1: return uniform(-1e30f, 1e30f);
+        case 2: return std::numeric_limits<float>::infinity();
+        case 3: return std::numeric_limits<float>::quiet_NaN();
+        case 4: return 0.0f;
+        default: return uniform(-scale, scale);
+        }
+    };
+    const auto point = [&](float scale) { return Vec3{coordinate(scale), coordinate(scale), coordinate(scale)}; };
+
+    const int scenes = std::getenv("CORVANE_FUZZ_SCENES") ? std::atoi(std::getenv("CORVANE_FUZZ_SCENES")) / 2 : 60;
+    int lit = 0;
+    for (int n = 0; n < scenes; ++n) {
+        const int objects = 1 + below(4);
+        LightRig rig(objects, 400, 600);
+        for (int o = 0; o < objects; ++o) {
+            const int nv = 3 + below(60), nf = 1 + below(120);
+            const Vec3 centre{uniform(-10, 10), uniform(-10, 10), uniform(-5, 20)};
+            std::vector<Vec3> p;
+            std::vector<std::array<int, 3>> t;
+            for (int i = 0; i < nv; ++i) {
+                const Vec3 q = point(below(5) == 0 ? 500.0f : 8.0f);
+                p.push_back({q.x + centre.x, q.y + centre.y, q.z + centre.z});
+            }
+            for (int i = 0; i < nf; ++i)
+                t.push_back({below(nv), below(nv), below(nv)});
+            add_object(rig.scene.scene, "o", p, {}, t);
+        }
+        for (int shot = 0; shot < 4; ++shot) {
+            // Half the shots aimed at the objects, the rest anywhere.
+            const bool aimed = below(2) == 0;
+            const Vec3 front{uniform(-5, 5), uniform(-5, 5), -25};
+            rig.look(aimed ? front : below(10) == 0 ? Vec3{0, 0, 0} : point(30), aimed ? Vec3{0, 0, 8} : point(10));
+            if (below(4) == 0)
+                view_set_far(&rig.view, uniform(0, 10), uniform(1, 60));
+            rig.light.position = aimed ? Vec3{-front.x, -front.y, -30} : below(10) == 0 ? Vec3{0, 0, 0} : point(30);
+            rig.light.target = aimed ? Vec3{0, 0, 8} : below(10) == 0 ? rig.light.position : point(10);
+            rig.light.projector_fov = aimed ? uniform(30, 90) : below(10) == 0 ? coordinate(400) : uniform(1, 179);
+            rig.light.projector_roll = uniform(-360, 360);
+            rig.draw(uniform(-0.5f, 1.5f));
+            ASSERT_TRUE(rig.frame.guards_intact()) << n << " " << shot;
+            ASSERT_TRUE(rig.light_frame.guards_intact()) << n << " " << shot;
+            lit += rig.lit_pixels();
+        }
+    }
+    // The lights did reach things.
+    EXPECT_GT(lit, 100 * scenes);
+}
+
 } // namespace
+
