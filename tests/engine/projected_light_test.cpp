@@ -15,7 +15,6 @@
 #include "engine/projected_light.h"
 #include "engine/render.h"
 #include "engine/view.h"
-#include "frame_png.h"
 #include "render_scenes.h"
 #include "scene_fixture.h"
 
@@ -123,7 +122,6 @@ TEST(ProjectedLight, NearerCubeShadowsTheFartherOne)
     // and their sides are in sight, the far cube's lit face unhidden.
     rig.look({10, 0, -2}, {0, 0, 3});
     rig.draw();
-    save_frame_png(rig.light_frame.view.pixels, 320, 240, 320, "projected_light_two_cubes");
 
     // Both points lie on drawn surfaces.
     EXPECT_NE(rig.drawn({0, 0, -1}), 0u);
@@ -211,7 +209,6 @@ TEST(ProjectedLight, MorePendingPolygonsThanTheRingHoldsAreAllBlackedOut)
     rig.look({0, 0, -12}, {0, 0, 2});
     const int flushed_before = projected_light_early_flushes();
     rig.draw();
-    save_frame_png(rig.light_frame.view.pixels, 320, 240, 320, "projected_light_disc");
 
     EXPECT_NE(rig.drawn({0.5f, 0.5f, 2}), 0u);
     EXPECT_GT(rig.lit({1.5f, 0.5f, 2}) & 0xFF, 200u);
