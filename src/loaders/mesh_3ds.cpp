@@ -96,8 +96,8 @@ int fill_face_list(SceneLoad& load, const Chunk& chunk)
         for (int k = 0; k < 3; ++k) {
             const int index = static_cast<int16_t>(read_u16(load.in.f));
             if (index < 0 || index >= object->vertex_count)
-                damaged(load.in, "face %d of \"%s\" uses vertex %d of %d", i, object->name, index,
-                        object->vertex_count);
+                damaged(load.in, "face %d of \"%s\" uses vertex %d, but the object has %d", i,
+                        object->name, index, object->vertex_count);
             face->index[k] = object->first_vertex + index;
             face->vertex[k] = &scene->vertices[face->index[k]];
         }
@@ -128,8 +128,8 @@ void fill_face_material(SceneLoad& load, const Chunk& chunk)
     for (int i = 0; i < n; ++i) {
         const int index = static_cast<int16_t>(read_u16(load.in.f));
         if (index < 0 || index >= object->face_count)
-            damaged(load.in, "material \"%s\" names face %d of the %d of \"%s\"", name, index,
-                    object->face_count, object->name);
+            damaged(load.in, "material \"%s\" names face %d, but \"%s\" has %d", name, index,
+                    object->name, object->face_count);
         if (material)
             load.scene->faces[object->first_face + index].material = material;
     }
