@@ -79,8 +79,9 @@ std::string fill_in(std::string command, const std::string& in, const std::strin
     return command;
 }
 
-// ImageMagick keeps a Targa's rows in stored order and records the
-// orientation the file declares; -auto-orient applies it, as a viewer does.
+// ImageMagick 6 reads (and writes) a Targa's rows in stored order and only
+// records the origin the file declares; -auto-orient applies that origin, as
+// the format and netpbm do.
 #define MAGICK_DECODE "convert {out} -auto-orient -depth 8 ppm:{ppm}"
 
 const ToolCase cases[] = {
