@@ -94,7 +94,9 @@ int morph_load(const char* path)
     if (points > (size - MAGIC_SIZE - 8) / POINT_SIZE)
         damaged(path, "its grid of columns by rows runs past its end", columns, rows);
 
-    for (int32_t r = 0; r < rows; ++r)
+    // A grid of no points reads nothing (and does not walk 2^31 empty rows).
+    const int32_t read_rows = points == 0 ? 0 : rows;
+    for (int32_t r = 0; r < read_rows; ++r)
         for (int32_t c = 0; c < columns; ++c) {
             MorphPoint a, b;
             a.x = static_cast<int32_t>(read_u32(f));

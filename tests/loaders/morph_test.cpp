@@ -145,6 +145,16 @@ TEST_F(MorphTest, TimeIsClampedAndMatchingGridsMapOntoThemselves)
     }
 }
 
+TEST_F(MorphTest, AnEmptyGridOfManyRowsReadsNothingAtOnce)
+{
+    // No columns and 2^31 - 1 rows: no points, nothing to walk.
+    data.write("good.amf", fixtures::morph_file(9, 7, 1, 1));
+    data.write("empty.amf", fixtures::morph_file(0, 0x7FFFFFFF, 0, 0));
+    ASSERT_EQ(morph_load("good.amf"), 1);
+    ASSERT_EQ(morph_load("empty.amf"), 1);
+    EXPECT_EQ(morph_grid_a()->point[6][8].x, 320);
+}
+
 using MorphDeathTest = MorphTest;
 
 TEST_F(MorphDeathTest, DamagedGridSizesEndTheProgram)
