@@ -1,10 +1,9 @@
 // Fuzz target: motion track files, then posing a scene whose objects carry
 // the tracks' names at times before, inside and far past the motion.
-#include <cstring>
-
 #include "engine/names.h"
 #include "fuzz/harness.h"
 #include "fx2d/motion.h"
+#include "tests/engine/scene_fixture.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -17,17 +16,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     const int n = motion_track_count();
-    Scene scene;
-    if (!scene_create(&scene, 0, 0, n, 0, 0, 0))
+    SceneHolder holder;
+    Scene* scene = holder.scene;
+    if (!scene_create(scene, 0, 0, n, 0, 0, 0))
         std::abort();
     for (int i = 0; i < n; ++i) {
-        name_copy(scene.objects[i].name, motion_track(i)->name);
-        ++scene.object_count;
+        name_copy(scene->objects[i].name, motion_track(i)->name);
+        ++scene->object_count;
     }
     motion_unbind();
     for (float m : {0.0f, 4.5f, -7.25f, 1234.5f, 3.0e9f, -3.0e9f})
-        motion_apply(&scene, m);
+        motion_apply(scene, m);
     motion_unbind();
-    fuzz::free_scene(scene);
     return 0;
 }

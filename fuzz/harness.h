@@ -1,6 +1,7 @@
 // What every fuzz target shares: the input written to a data file of its
-// own, the fatal path turned into an exception the target catches (the
-// programs keep ending the process), and the release of a loaded scene.
+// own, and the fatal path turned into an exception the target catches (the
+// programs keep ending the process). Scenes are released by the tests'
+// SceneHolder.
 #pragma once
 #include <unistd.h>
 
@@ -11,7 +12,6 @@
 
 #include "engine/data_path.h"
 #include "engine/diagnostics.h"
-#include "engine/scene.h"
 
 namespace fuzz {
 
@@ -48,43 +48,6 @@ inline void write_input(const std::string& name, const uint8_t* data, size_t siz
     if (size && std::fwrite(data, 1, size, f) != size)
         std::abort();
     std::fclose(f);
-}
-
-inline void free_node(Node& n)
-{
-    std::free(n.rotation.keys);
-    std::free(n.position.keys);
-    std::free(n.scale.keys);
-    std::free(n.colour.keys);
-    std::free(n.fov.keys);
-    std::free(n.roll.keys);
-    std::free(n.extra.keys);
-    std::free(n.children);
-}
-
-// Everything a load and the hierarchy linking allocated.
-inline void free_scene(Scene& s)
-{
-    for (int i = 0; i < s.object_count; ++i)
-        free_node(s.objects[i].node);
-    for (int i = 0; i < s.dummy_count; ++i)
-        free_node(s.dummies[i].node);
-    for (int i = 0; i < s.camera_count; ++i) {
-        free_node(s.cameras[i].node);
-        free_node(s.cameras[i].target_node);
-    }
-    for (int i = 0; i < s.light_count; ++i) {
-        free_node(s.lights[i].node);
-        free_node(s.lights[i].target_node);
-    }
-    free_node(s.root);
-    std::free(s.vertices);
-    std::free(s.faces);
-    std::free(s.objects);
-    std::free(s.lights);
-    std::free(s.cameras);
-    std::free(s.dummies);
-    std::free(s.nodes);
 }
 
 } // namespace fuzz

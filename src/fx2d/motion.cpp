@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 
 #include "engine/data_path.h"
 #include "engine/diagnostics.h"
@@ -28,9 +27,6 @@ constexpr int POSED_ELEMENT[FLOATS_PER_KEY] = {0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 1
 MotionTrack* tracks = nullptr;
 int track_count = 0;
 
-struct CloseFile {
-    void operator()(FILE* f) const { std::fclose(f); }
-};
 
 // The table and its key arrays, allocated once and kept.
 int allocate_tracks()
@@ -61,7 +57,7 @@ int motion_load(const char* path)
 {
     if (!allocate_tracks())
         return 0;
-    std::unique_ptr<FILE, CloseFile> file(open_data_file(path, "rb"));
+    FileHandle file(open_data_file(path, "rb"));
     if (!file)
         return 0;
     FILE* f = file.get();

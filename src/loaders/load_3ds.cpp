@@ -5,7 +5,6 @@
 
 #include <climits>
 #include <cstdio>
-#include <memory>
 
 #include "engine/data_path.h"
 #include "engine/diagnostics.h"
@@ -196,16 +195,10 @@ int fill_walk(SceneLoad& load, long end)
 
 } // namespace chunks_3ds
 
-namespace {
-struct CloseFile {
-    void operator()(FILE* f) const { std::fclose(f); }
-};
-} // namespace
-
 int load_3ds(Scene* scene, const char* path, float scale)
 {
     using namespace chunks_3ds;
-    std::unique_ptr<FILE, CloseFile> file(open_data_file(path, "rb"));
+    FileHandle file(open_data_file(path, "rb"));
     if (!file)
         fatal_error("FLDS: %s not found!\n", path);
     FILE* f = file.get();

@@ -2,7 +2,6 @@
 #include "loaders/morph.h"
 
 #include <cstring>
-#include <memory>
 
 #include "engine/data_path.h"
 #include "engine/diagnostics.h"
@@ -19,9 +18,6 @@ MorphGrid grid_a;
 MorphGrid grid_b;
 MorphTriangleDrawer triangle_drawer = nullptr;
 
-struct CloseFile {
-    void operator()(FILE* f) const { std::fclose(f); }
-};
 
 [[noreturn]] void damaged(const char* path, const char* reason, long long a, long long b)
 {
@@ -75,7 +71,7 @@ void draw_cells(float t, const uint32_t* source, uint32_t* destination,
 
 int morph_load(const char* path)
 {
-    std::unique_ptr<FILE, CloseFile> file(open_data_file(path, "rb"));
+    FileHandle file(open_data_file(path, "rb"));
     if (!file)
         return 0;
     FILE* f = file.get();

@@ -2,21 +2,14 @@
 #include "loaders/visibility.h"
 
 #include <cstdlib>
-#include <memory>
 
 #include "engine/data_path.h"
 #include "engine/diagnostics.h"
 #include "engine/file_io.h"
 
-namespace {
-struct CloseFile {
-    void operator()(FILE* f) const { std::fclose(f); }
-};
-} // namespace
-
 int load_visibility_list(VisibilityList* list, const char* path)
 {
-    std::unique_ptr<FILE, CloseFile> file(open_data_file(path, "rb"));
+    FileHandle file(open_data_file(path, "rb"));
     if (!file)
         fatal_error("visibility list %s not found\n", path);
     FILE* f = file.get();

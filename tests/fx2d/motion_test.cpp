@@ -7,6 +7,7 @@
 
 #include "engine/names.h"
 #include "engine/scene.h"
+#include "engine/scene_fixture.h"
 #include "fx2d/motion.h"
 #include "loaders/fixtures.h"
 #include "loaders/temp_data.h"
@@ -17,21 +18,15 @@ using fixtures::motion_key;
 using fixtures::MotionTrackSpec;
 
 // A scene holding only named mesh objects.
-struct ObjectScene {
-    Scene scene{};
+struct ObjectScene : SceneHolder {
     explicit ObjectScene(std::initializer_list<const char*> names)
     {
-        EXPECT_EQ(scene_create(&scene, 0, 0, static_cast<int>(names.size()), 0, 0, 0), 1);
+        EXPECT_EQ(scene_create(scene, 0, 0, static_cast<int>(names.size()), 0, 0, 0), 1);
         for (const char* name : names) {
-            MeshObject& object = scene.objects[scene.object_count++];
+            MeshObject& object = scene->objects[scene->object_count++];
             name_copy(object.name, name);
             mat_identity(&object.world_matrix);
         }
-    }
-    ~ObjectScene()
-    {
-        std::free(scene.objects);
-        std::free(scene.nodes);
     }
 };
 
@@ -78,7 +73,7 @@ TEST_F(MotionTest, InterpolatesWrapsAndLeavesTheFourthColumn)
     data.write("m.vyn", fixtures::motion_file({walking("hand_r", 10), walking("Nobody", 10)}));
     ASSERT_EQ(motion_load("m.vyn"), 1);
     ObjectScene s({"Head", "Hand_R"});
-    Matrix4& world = s.scene.objects[1].world_matrix;
+    Matrix4& world = s->objects[1].world_matrix;
     world[3] = 7.0f;
     world[15] = 5.0f;
 
@@ -96,7 +91,7 @@ TEST_F(MotionTest, InterpolatesWrapsAndLeavesTheFourthColumn)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.m);
-        motion_apply(&s.scene, c.m);
+        motion_apply(s.scene, c.m);
         EXPECT_FLOAT_EQ(world[12], c.x);
         EXPECT_FLOAT_EQ(world[14], 100.0f + c.x / 10.0f);  // the file's second axis
         EXPECT_FLOAT_EQ(world[13], -c.x / 10.0f);
@@ -105,13 +100,13 @@ TEST_F(MotionTest, InterpolatesWrapsAndLeavesTheFourthColumn)
     EXPECT_FLOAT_EQ(world[3], 7.0f);
     EXPECT_FLOAT_EQ(world[15], 5.0f);
     // The object was found once, ignoring case; the head was never touched.
-    EXPECT_EQ(motion_track(0)->bound_object, &s.scene.objects[1]);
+    EXPECT_EQ(motion_track(0)->bound_object, &s->objects[1]);
     EXPECT_EQ(motion_track(1)->bound_object, nullptr);
-    EXPECT_FLOAT_EQ(s.scene.objects[0].world_matrix[12], 0.0f);
+    EXPECT_FLOAT_EQ(s->objects[0].world_matrix[12], 0.0f);
 
     // The frame length scales motion time.
     motion_frame_length = 1.0f;
-    motion_apply(&s.scene, 1.5f);
+    motion_apply(s.scene, 1.5f);
     EXPECT_FLOAT_EQ(world[12], 15.0f);
 }
 
@@ -121,13 +116,13 @@ TEST_F(MotionTest, BindingsStayUntilUnbound)
     ASSERT_EQ(motion_load("m.vyn"), 1);
     ObjectScene first({"Hand_R"});
     ObjectScene second({"Other", "Hand_R"});
-    motion_apply(&first.scene, 3.0f);
-    motion_apply(&second.scene, 3.0f);
-    EXPECT_FLOAT_EQ(first.scene.objects[0].world_matrix[12], 10.0f);
-    EXPECT_FLOAT_EQ(second.scene.objects[1].world_matrix[12], 0.0f);
+    motion_apply(first.scene, 3.0f);
+    motion_apply(second.scene, 3.0f);
+    EXPECT_FLOAT_EQ(first->objects[0].world_matrix[12], 10.0f);
+    EXPECT_FLOAT_EQ(second->objects[1].world_matrix[12], 0.0f);
     motion_unbind();
-    motion_apply(&second.scene, 3.0f);
-    EXPECT_FLOAT_EQ(second.scene.objects[1].world_matrix[12], 10.0f);
+    motion_apply(second.scene, 3.0f);
+    EXPECT_FLOAT_EQ(second->objects[1].world_matrix[12], 10.0f);
 }
 
 TEST_F(MotionTest, TracksOfFewerThanTwoKeysAreSkipped)
@@ -135,10 +130,10 @@ TEST_F(MotionTest, TracksOfFewerThanTwoKeysAreSkipped)
     data.write("m.vyn", fixtures::motion_file({walking("One", 1), walking("None", 0)}));
     ASSERT_EQ(motion_load("m.vyn"), 1);
     ObjectScene s({"One", "None"});
-    motion_apply(&s.scene, 10.0f);
-    EXPECT_FLOAT_EQ(s.scene.objects[0].world_matrix[12], 0.0f);
-    EXPECT_FLOAT_EQ(s.scene.objects[0].world_matrix[13], 0.0f);
-    EXPECT_FLOAT_EQ(s.scene.objects[1].world_matrix[0], 1.0f);
+    motion_apply(s.scene, 10.0f);
+    EXPECT_FLOAT_EQ(s->objects[0].world_matrix[12], 0.0f);
+    EXPECT_FLOAT_EQ(s->objects[0].world_matrix[13], 0.0f);
+    EXPECT_FLOAT_EQ(s->objects[1].world_matrix[0], 1.0f);
 }
 
 TEST_F(MotionTest, ANewFileReplacesTheTracksAndBadHeadersChangeNothing)

@@ -12,6 +12,7 @@
 
 #include "engine/matrix.h"
 #include "engine/scene.h"
+#include "engine/scene_fixture.h"
 #include "loaders/fixtures.h"
 #include "loaders/load_3ds.h"
 #include "loaders/temp_data.h"
@@ -27,43 +28,6 @@ using fixtures::node_id;
 using fixtures::track_chunk;
 using fixtures::Writer;
 using fixtures::operator+;
-
-// Releases what a load allocated (the engine itself never frees).
-struct LoadedScene {
-    Scene scene{};
-    ~LoadedScene()
-    {
-        auto free_node = [](Node& n) {
-            std::free(n.rotation.keys);
-            std::free(n.position.keys);
-            std::free(n.scale.keys);
-            std::free(n.colour.keys);
-            std::free(n.fov.keys);
-            std::free(n.roll.keys);
-            std::free(n.children);
-        };
-        for (int i = 0; i < scene.object_count; ++i)
-            free_node(scene.objects[i].node);
-        for (int i = 0; i < scene.dummy_count; ++i)
-            free_node(scene.dummies[i].node);
-        for (int i = 0; i < scene.camera_count; ++i) {
-            free_node(scene.cameras[i].node);
-            free_node(scene.cameras[i].target_node);
-        }
-        for (int i = 0; i < scene.light_count; ++i) {
-            free_node(scene.lights[i].node);
-            free_node(scene.lights[i].target_node);
-        }
-        free_node(scene.root);
-        std::free(scene.vertices);
-        std::free(scene.faces);
-        std::free(scene.objects);
-        std::free(scene.lights);
-        std::free(scene.cameras);
-        std::free(scene.dummies);
-        std::free(scene.nodes);
-    }
-};
 
 // Standard input from /dev/null while alive, so that the key wait after an
 // unknown node name returns at once even when the tests run in a terminal.
@@ -110,8 +74,8 @@ TEST(Load3ds, SampleSceneThroughBothPasses)
 {
     TempData data;
     data.write("3d\\sample.3ds", fixtures::sample_scene());
-    LoadedScene loaded;
-    Scene& s = loaded.scene;
+    SceneHolder loaded;
+    Scene& s = *loaded.scene;
     testing::internal::CaptureStdout();
     ASSERT_EQ(load_3ds(&s, "3d\\sample.3ds", 1.0f), 1);
     testing::internal::GetCapturedStdout();
@@ -260,8 +224,8 @@ TEST(Load3ds, ScaleAppliesToPositionsButNotToColoursOrCoordinates)
 {
     TempData data;
     data.write("s.3ds", fixtures::sample_scene());
-    LoadedScene loaded;
-    Scene& s = loaded.scene;
+    SceneHolder loaded;
+    Scene& s = *loaded.scene;
     testing::internal::CaptureStdout();
     ASSERT_EQ(load_3ds(&s, "s.3ds", 2.0f), 1);
     testing::internal::GetCapturedStdout();
@@ -281,9 +245,9 @@ TEST(Load3ds, PrescaleIsPrinted)
     const Bytes kf = chunk(0xB002, node_id(0) + node_header("T", 0, -1) +
                                        chunk(0xB012, Writer().vec(1, 2, 3).bytes));
     data.write("p.3ds", scene_file(mesh_chunk(triangle("T")), kf));
-    LoadedScene loaded;
+    SceneHolder loaded;
     testing::internal::CaptureStdout();
-    ASSERT_EQ(load_3ds(&loaded.scene, "p.3ds", 1.0f), 1);
+    ASSERT_EQ(load_3ds(loaded.scene, "p.3ds", 1.0f), 1);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "1.000000 2.000000 3.000000\n");
 }
 
@@ -295,12 +259,12 @@ TEST(Load3ds, UnknownNodeNameIsReportedAndItsTracksGoNowhere)
                           track_chunk(0xB020, 0, {{0, 0, {}, {9, 9, 9}}})) +
         chunk(0xB002, node_id(1) + node_header("T", 0, -1) + track_chunk(0xB020, 0, {{0, 0, {}, {1, 2, 3}}}));
     data.write("g.3ds", scene_file(mesh_chunk(triangle("T")), kf));
-    LoadedScene loaded;
+    SceneHolder loaded;
     NoConsole no_console;
     testing::internal::CaptureStdout();
-    ASSERT_EQ(load_3ds(&loaded.scene, "g.3ds", 1.0f), 1);
+    ASSERT_EQ(load_3ds(loaded.scene, "g.3ds", 1.0f), 1);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Ghost\nnoe bugga\n");
-    const Node& n = loaded.scene.objects[0].node;
+    const Node& n = loaded->objects[0].node;
     EXPECT_EQ(n.id_key, 2);
     ASSERT_EQ(n.position.num_keys, 1);
     expect_vec(n.position.keys[1].value, 1, 3, 2);
@@ -313,12 +277,12 @@ TEST(Load3ds, LightWithoutColourTakesTheLastColourRead)
     data.write("a.3ds", scene_file(fixtures::light_chunk("L1", 0, 0, 0, colour) +
                                    fixtures::light_chunk("L2", 0, 0, 0, nullptr)));
     data.write("b.3ds", scene_file(fixtures::light_chunk("L3", 0, 0, 0, nullptr)));
-    LoadedScene a, b;
-    ASSERT_EQ(load_3ds(&a.scene, "a.3ds", 1.0f), 1);
-    expect_vec(a.scene.lights[1].colour, 0.125f, 0.5f, 0.75f);
+    SceneHolder a, b;
+    ASSERT_EQ(load_3ds(a.scene, "a.3ds", 1.0f), 1);
+    expect_vec(a->lights[1].colour, 0.125f, 0.5f, 0.75f);
     // Kept from one load to the next.
-    ASSERT_EQ(load_3ds(&b.scene, "b.3ds", 1.0f), 1);
-    expect_vec(b.scene.lights[0].colour, 0.125f, 0.5f, 0.75f);
+    ASSERT_EQ(load_3ds(b.scene, "b.3ds", 1.0f), 1);
+    expect_vec(b->lights[0].colour, 0.125f, 0.5f, 0.75f);
 }
 
 TEST(Load3ds, UnknownChunksAreSkippedAtAnyDepth)
@@ -332,11 +296,11 @@ TEST(Load3ds, UnknownChunksAreSkippedAtAnyDepth)
                                                        chunk(0x4111, Bytes(2, 0)) + junk));
     TempData data;
     data.write("u.3ds", chunk(0x4D4D, junk + chunk(0x3D3D, junk + mesh + object) + junk));
-    LoadedScene loaded;
-    ASSERT_EQ(load_3ds(&loaded.scene, "u.3ds", 1.0f), 1);
-    EXPECT_EQ(loaded.scene.object_count, 2);
-    EXPECT_EQ(loaded.scene.vertex_count, 4);
-    expect_vec(loaded.scene.vertices[3].position, 1, 3, 2);
+    SceneHolder loaded;
+    ASSERT_EQ(load_3ds(loaded.scene, "u.3ds", 1.0f), 1);
+    EXPECT_EQ(loaded->object_count, 2);
+    EXPECT_EQ(loaded->vertex_count, 4);
+    expect_vec(loaded->vertices[3].position, 1, 3, 2);
 }
 
 TEST(Load3ds, DummiesBeyondTheirInstanceNamesAreDropped)
@@ -348,14 +312,14 @@ TEST(Load3ds, DummiesBeyondTheirInstanceNamesAreDropped)
                                        track_chunk(0xB020, 0, {{0, 0, {}, {1, 1, 1}}}));
     TempData data;
     data.write("d.3ds", scene_file(Bytes{}, kf));
-    LoadedScene loaded;
+    SceneHolder loaded;
     testing::internal::CaptureStdout();
-    ASSERT_EQ(load_3ds(&loaded.scene, "d.3ds", 1.0f), 1);
+    ASSERT_EQ(load_3ds(loaded.scene, "d.3ds", 1.0f), 1);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "FLDS: d.3ds: a dummy node without an instance name is dropped\n");
-    ASSERT_EQ(loaded.scene.dummy_count, 1);
-    EXPECT_STREQ(loaded.scene.dummies[0].instance_name, "One");
-    EXPECT_EQ(loaded.scene.dummies[0].node.has_position, 0);
+    ASSERT_EQ(loaded->dummy_count, 1);
+    EXPECT_STREQ(loaded->dummies[0].instance_name, "One");
+    EXPECT_EQ(loaded->dummies[0].node.has_position, 0);
 }
 
 // --- The fatal path ---------------------------------------------------------
@@ -389,10 +353,10 @@ TEST(Load3dsDeathTest, MissingAndForeignFiles)
     TempData data;
     data.write("x.pcx", fixtures::pcx_8bit(fixtures::sample_indexed(4, 4)));
     data.write("empty.3ds", Bytes{});
-    LoadedScene loaded;
-    EXPECT_FATAL(load_3ds(&loaded.scene, "3d\\none.3ds", 1.0f), "FLDS: 3d.none.3ds not found!\n");
-    EXPECT_FATAL(load_3ds(&loaded.scene, "x.pcx", 1.0f), "FLDS: x.pcx is not a .3ds file!\n");
-    EXPECT_FATAL(load_3ds(&loaded.scene, "empty.3ds", 1.0f), "FLDS: empty.3ds is not a .3ds file!\n");
+    SceneHolder loaded;
+    EXPECT_FATAL(load_3ds(loaded.scene, "3d\\none.3ds", 1.0f), "FLDS: 3d.none.3ds not found!\n");
+    EXPECT_FATAL(load_3ds(loaded.scene, "x.pcx", 1.0f), "FLDS: x.pcx is not a .3ds file!\n");
+    EXPECT_FATAL(load_3ds(loaded.scene, "empty.3ds", 1.0f), "FLDS: empty.3ds is not a .3ds file!\n");
 }
 
 TEST(Load3dsDeathTest, DamagedFilesEndTheProgramNamingTheFile)
@@ -446,8 +410,8 @@ TEST(Load3dsDeathTest, DamagedFilesEndTheProgramNamingTheFile)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         data.write(c.name, c.file);
-        LoadedScene loaded;
-        EXPECT_FATAL(load_3ds(&loaded.scene, c.name, 1.0f), c.message);
+        SceneHolder loaded;
+        EXPECT_FATAL(load_3ds(loaded.scene, c.name, 1.0f), c.message);
     }
 }
 
