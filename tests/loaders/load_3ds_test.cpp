@@ -239,6 +239,41 @@ TEST(Load3ds, ScaleAppliesToPositionsButNotToColoursOrCoordinates)
     expect_vec(s.lights[0].node.colour.keys[1].value, 0.5f, 0.25f, 1.0f);
 }
 
+TEST(Load3ds, EverySplineFlagValueIsReadAndTheFirstFiveKept)
+{
+    std::vector<float> sixteen;
+    for (int i = 1; i <= 16; ++i)
+        sixteen.push_back(static_cast<float>(i));
+    const Bytes kf = chunk(0xB003, node_id(0) + node_header("Cam", 0, -1) +
+                                       track_chunk(0xB024, 0, {{3, 0xFFFF, sixteen, {42}}, {9, 0, {}, {7}}}) +
+                                       track_chunk(0xB021, 0, {{0, 0x0018, {0.5f, 0.25f}, {2, 1, 2, 3}}}));
+    const float position[3] = {0, 0, 0};
+    TempData data;
+    data.write("f.3ds", scene_file(fixtures::camera_chunk("Cam", position, position, 0, 50), kf));
+    SceneHolder loaded;
+    ASSERT_EQ(load_3ds(loaded.scene, "f.3ds", 1.0f), 1);
+    const Node& n = loaded->cameras[0].node;
+    ASSERT_EQ(n.roll.num_keys, 2);
+    const ScalarKey& k = n.roll.keys[1];
+    EXPECT_EQ(k.frame, 3);
+    EXPECT_EQ(k.key_flags, -1);  // the flags are taken as signed
+    EXPECT_FLOAT_EQ(k.tension, 1);
+    EXPECT_FLOAT_EQ(k.continuity, 2);
+    EXPECT_FLOAT_EQ(k.bias, 3);
+    EXPECT_FLOAT_EQ(k.ease_to, 4);
+    EXPECT_FLOAT_EQ(k.ease_from, 5);
+    EXPECT_FLOAT_EQ(k.value, 42);
+    EXPECT_FLOAT_EQ(n.roll.keys[2].value, 7);
+    EXPECT_EQ(n.roll.keys[2].frame, 9);
+    // A rotation key with only the easing flags.
+    const RotationKey& r = n.rotation.keys[1];
+    EXPECT_FLOAT_EQ(r.tension, 0);
+    EXPECT_FLOAT_EQ(r.ease_to, 0.5f);
+    EXPECT_FLOAT_EQ(r.ease_from, 0.25f);
+    EXPECT_FLOAT_EQ(r.angle, 2);
+    expect_vec(r.axis, 1, 3, 2);
+}
+
 TEST(Load3ds, PrescaleIsPrinted)
 {
     TempData data;

@@ -237,6 +237,18 @@ TEST(PictureQuirks, PcxPlanesAreWidthBytesApartAndRunsStopAtTheLineEnd)
                                      0x333333, 0x111111}));
 }
 
+TEST(Pictures, VersionFivePcxTooShortForATrailingPaletteUsesTheHeaderColours)
+{
+    const IndexedImage image = fixtures::sample_indexed(9, 5);
+    const Bytes file = fixtures::pcx_8bit(image, 3);
+    Bytes five = file;
+    five[1] = 5;
+    ASSERT_LT(five.size(), 128u + 769u);
+    TempData data;
+    data.write("five.pcx", five);
+    expect_same(read_picture("five.pcx"), image.expand());
+}
+
 TEST(PictureQuirks, TargaIsFlippedWhateverItsOriginBitAndPacketsStopAtTheEnd)
 {
     const Image image = fixtures::sample_rgb(6, 4);
