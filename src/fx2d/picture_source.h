@@ -1,6 +1,6 @@
 // How the effects read their picture files ("textures\light.jpg",
-// "gfx\sprite.jpg"): through a reader that the set-up installs once, so the
-// effects do not depend on a particular decoder.
+// "gfx\sprite.jpg"): through the program's picture loader, or through a
+// reader installed in its place (the tests use fixtures that way).
 #pragma once
 #include <cstdint>
 
@@ -12,5 +12,6 @@ using PictureReader = int (*)(const char* path, uint32_t* pixels, int width, int
 
 void set_picture_reader(PictureReader reader);
 
-// Reads through the installed reader; 0 when none is installed.
+// Reads through the installed reader, or, when none is installed, through
+// the picture loader after checking that the file has exactly that size.
 int read_picture(const char* path, uint32_t* pixels, int width, int height);

@@ -15,6 +15,8 @@
 #include "engine/data_path.h"
 #include "fx2d/guarded_frame.h"
 #include "fx2d/picture_source.h"
+#include "datagen/canvas.h"
+#include "datagen/formats/jpeg.h"
 #include "timeline/blenders.h"
 
 namespace {
@@ -95,10 +97,27 @@ TEST_F(FlareFiles, AMissingOrShortImageFails)
     EXPECT_EQ(load_flares(), 1);
 }
 
-TEST_F(FlareFiles, AGlowThatCannotBeReadFails)
+TEST_F(FlareFiles, TheGlowComesThroughThePictureLoader)
 {
+    // Without a reader installed the effects use the program's picture
+    // loader: a glow picture of the wrong size fails, a missing one ends the
+    // program through the loader's fatal path.
     set_picture_reader(nullptr);
+    fs::create_directories(dir_ / "textures");
+    auto write_glow = [&](int side) {
+        Image glow(side, side);
+        std::vector<uint8_t> jpeg = encode_jpeg(glow, 90);
+        FILE* f = std::fopen((dir_ / "textures" / "light.jpg").string().c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(jpeg.data(), 1, jpeg.size(), f);
+        std::fclose(f);
+    };
+    write_glow(128);
+    EXPECT_EQ(load_flares(), 1);
+    write_glow(64);
     EXPECT_EQ(load_flares(), 0);
+    fs::remove(dir_ / "textures" / "light.jpg");
+    EXPECT_EXIT(load_flares(), ::testing::ExitedWithCode(1), "");
 }
 
 Light white_light()

@@ -140,6 +140,7 @@ TEST_F(ParticleBurst, SlotZeroHoldsThePictureTheOthersTheTintedGlows)
 
 TEST_F(ParticleBurst, WithoutThePictureSlotZeroKeepsTheWhiteGlow)
 {
+    set_picture_reader([](const char*, uint32_t*, int, int) { return 0; });
     EXPECT_EQ(particle_burst_setup(), 0);
     EXPECT_EQ(particle_sprite(0)[127 * 256 + 127], rgb(127, 127, 127));
     set_picture_reader(sprite_reader);
