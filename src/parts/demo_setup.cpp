@@ -17,9 +17,7 @@
 #include "fx2d/lag_rotation.h"
 #include "fx2d/motion.h"
 #include "fx2d/particle_burst.h"
-#include "fx2d/picture_source.h"
 #include "loaders/load_3ds.h"
-#include "loaders/picture.h"
 #include "loaders/visibility.h"
 #include "parts/demo_assets.h"
 #include "parts/silhouettes.h"
@@ -216,16 +214,6 @@ void silhouette_warm_up()
     }
 }
 
-// The effects read their pictures through the loaders.
-int read_through_loaders(const char* path, uint32_t* pixels, int width, int height)
-{
-    load_picture(path, nullptr);
-    if (picture_width != width || picture_height != height)
-        return 0;
-    load_picture(path, pixels);
-    return 1;
-}
-
 bool every_asset_made()
 {
     for (const Picture* p : picture_table)
@@ -380,7 +368,6 @@ bool demo_init(const char* command_line)
     select_blenders(320, 240, find_option(command_line, "/nommx") != 0);
 
     // 20. The 2D effects' pictures and tables.
-    set_picture_reader(read_through_loaders);
     if (!load_flares())
         return false;
     particle_burst_setup();
