@@ -19,10 +19,14 @@
 #include "engine/materials.h"
 #include "engine/mesh_object.h"
 #include "loaders/load_3ds.h"
+#include "parts/catwalk.h"
+#include "parts/dancefloor.h"
 #include "parts/demo_assets.h"
+#include "parts/mirror.h"
 #include "parts/demo_setup.h"
 #include "parts/silhouettes.h"
 #include "raster/texture_size.h"
+#include "timeline/timeline.h"
 
 namespace fs = std::filesystem;
 
@@ -206,6 +210,51 @@ TEST_F(DemoSetup, TheRightHandIsMovedAndTheMirroredPartsTurned)
             ASSERT_EQ(vb.normal.z, flip * va.normal.z) << name;
         }
     }
+}
+
+// The dancer's routines on their rows of the script, at the start, the
+// middle and the end of each: they draw, and only into the frame.
+TEST_F(DemoSetup, TheDancersRoutinesDrawOnTheirRowsInsideTheFrame)
+{
+    const EventRoutine mine[] = {catwalk_scene,    catwalk_lights_scene, box_dancer_scene,
+                                 mirror_dancer_scene, fill_background,   dancefloor_scene};
+    constexpr int guard = 2 * 320;
+    constexpr uint32_t GUARD = 0xA5A5A5A5u;
+    std::vector<uint32_t> store(FRAME_PIXELS + 2 * guard, GUARD);
+    uint32_t* frame = store.data() + guard;
+    int rows = 0;
+    for (const TimelineEvent& e : timeline_events) {
+        if (std::find(std::begin(mine), std::end(mine), e.routine) == std::end(mine))
+            continue;
+        ++rows;
+        for (float f : {0.0f, 0.5f, 0.99f}) {
+            std::fill(frame, frame + FRAME_PIXELS, 0u);
+            const float t = e.start + f * (e.end - e.start);
+            e.routine(frame, t, e.start, e.end, (t - e.start) / (e.end - e.start), e.param);
+            for (int i = 0; i < guard; ++i) {
+                ASSERT_EQ(store[static_cast<size_t>(i)], GUARD) << t;
+                ASSERT_EQ(store[static_cast<size_t>(guard + FRAME_PIXELS + i)], GUARD) << t;
+            }
+            EXPECT_GT(std::count_if(frame, frame + FRAME_PIXELS, [](uint32_t p) { return (p & 0xFFFFFF) != 0; }),
+                      FRAME_PIXELS / 20)
+                << "t " << t << " param " << e.param;
+        }
+    }
+    EXPECT_EQ(rows, 17);
+}
+
+TEST_F(DemoSetup, TheCatwalkSpotBrightensOnlyWhatItReaches)
+{
+    static uint32_t frame[FRAME_PIXELS];
+    catwalk_scene(frame, 11.0f, 9.68f, 12.0f, 0.5f, 1);
+    const uint32_t* light = catwalk_light_frame();
+    int unlit = 0, lit = 0;
+    for (int i = 0; i < FRAME_PIXELS; ++i) {
+        unlit += light[i] == 0x3C3C3C3Cu;
+        lit += (light[i] & 0xFF) > 0x80;
+    }
+    EXPECT_GT(unlit, FRAME_PIXELS / 4);
+    EXPECT_GT(lit, 500);
 }
 
 // A data directory of links to the generated files, with some replaced.
