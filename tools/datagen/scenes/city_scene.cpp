@@ -72,17 +72,22 @@ SceneModel build_city()
     for (int i = 0; i < 43; ++i)
         model.material(CITY_MATERIALS[i], CITY_MAPS[i]);
     auto m = [&](const char* name) { return model.material(name); };
-    const int facades[] = {m("building1"), m("window2-building"), m("Material 36"), m("Material #6"), m("Material #18"),
-                           m("Material #3"), m("Material #5"), m("Material #2"), m("Material #1"), m("Material #8"),
-                           m("Material #4")};
+    // What the pictures show: window facades, corrugated iron, a roller
+    // shutter, vertical street signs, neon, boards and posters, the road,
+    // the cars' sides and a drinks machine.
+    const int facades[] = {m("building1"), m("window2-building"), m("Material 36"), m("Material #6"), m("Material #5")};
+    const int iron[] = {m("Material #18"), m("Material #3")};
+    const int shutter = m("Material #1");
     const int vertical_signs[] = {m("Material #9"), m("Material #10"), m("Material #17"), m("Material #23"),
-                                  m("Material #22"), m("Material 34")};
-    const int boards[] = {m("Material #24"), m("Material #7"), m("Material #20"), m("Material #11"), m("Material #12"),
-                          m("Material #16"), m("Material #14"), m("Material #15"), m("Material #19"), m("Material #30"),
-                          m("Material #28"), m("Material #26"), m("Material #31"), m("Material #29"), m("Material #27"),
-                          m("Material #25"), m("Material #21"), m("Material #13"), m("Material 32"), m("Material 33"),
-                          m("Material 30"), m("Material 31"), m("Material 35")};
+                                  m("Material #22"), m("Material 32"), m("Material #2")};
+    const int neon[] = {m("Material #24"), m("Material #25"), m("Material 30"), m("Material #8"), m("Material 34")};
+    const int boards[] = {m("Material #7"), m("Material #11"), m("Material #12"), m("Material #19"), m("Material #21"),
+                          m("Material #27"), m("Material #20"), m("Material #31"), m("Material 31"), m("Material #4"),
+                          m("Material #16"), m("Material #14"), m("Material #26"), m("Material #30"), m("Material #29"),
+                          m("Material 35"), m("Material #13"), m("Material #28"), m("Material 33")};
     const int road = m("Material #32");
+    const int machine = m("Material #15");
+    const int metal = iron[0];
 
     // The road and the pavements, in pieces so that each can be left out of view.
     for (float z = STREET_START; z < STREET_END; z += 230) {
@@ -92,70 +97,87 @@ SceneModel build_city()
             float z2 = std::min(ze, zz + 115);
             b.quad({{-ROAD, 0, zz}, 0, zz / 160}, {{ROAD, 0, zz}, 1, zz / 160}, {{ROAD, 0, z2}, 1, z2 / 160},
                    {{-ROAD, 0, z2}, 0, z2 / 160}, road, {0, 1, 0});
-        }
-        for (int s = 0; s < 2; ++s) {
-            float x0 = s == 0 ? -KERB : ROAD, x1 = s == 0 ? -ROAD : KERB;
-            box(&b, {x0, 0, z}, {x1, 4, ze}, facades[5], 60, false, (1 << 2) | (1 << 4) | (1 << 5));
+            // Pavements: the plain wet asphalt between the road's lines.
+            for (int s = 0; s < 2; ++s) {
+                float x0 = s == 0 ? -KERB : ROAD, x1 = s == 0 ? -ROAD : KERB;
+                b.quad({{x0, 3, zz}, 0.25f, zz / 160}, {{x1, 3, zz}, 0.42f, zz / 160}, {{x1, 3, z2}, 0.42f, z2 / 160},
+                       {{x0, 3, z2}, 0.25f, z2 / 160}, road, {0, 1, 0});
+                float kerb = s == 0 ? -ROAD : ROAD;
+                b.quad({{kerb, 0, zz}, 0.3f, zz / 160}, {{kerb, 0, z2}, 0.3f, z2 / 160}, {{kerb, 3, z2}, 0.32f, z2 / 160},
+                       {{kerb, 3, zz}, 0.32f, zz / 160}, road, {-static_cast<float>(s * 2 - 1), 0, 0});
+            }
         }
         add_mesh(&model, "Street" + std::to_string(static_cast<int>((z - STREET_START) / 230)), b, centre_of(b));
     }
 
-    // Buildings on both sides, each a block with window facades, and signs.
+    // Buildings on both sides, each a block with window facades over a row
+    // of shutters, and signs.
     Random rnd(0xC17Eu);
-    int building = 0, sign = 0, board = 0;
+    int building = 0, sign = 0, board = 0, glow = 0;
     for (int s = 0; s < 2; ++s) {
         const float side = s == 0 ? -1.0f : 1.0f;
         float z = STREET_START - 40;
         while (z < STREET_END + 60) {
             float width = static_cast<float>(rnd.range(110, 210));
-            float height = static_cast<float>(rnd.range(160, 460));
+            float height = static_cast<float>(rnd.range(170, 480));
             float depth = static_cast<float>(rnd.range(140, 260));
             float front = side * (KERB + static_cast<float>(rnd.range(0, 12)));
-            int facade = facades[rnd.next() % 11];
+            int facade = facades[rnd.next() % 5];
             MeshBuilder b;
             float x_in = front, x_out = front + side * depth;
             Vec3 lo{std::min(x_in, x_out), 0, z}, hi{std::max(x_in, x_out), height, z + width};
-            // Facade toward the street subdivided so the lights shade it across.
-            const float tile = 64;
-            int rows = std::max(1, static_cast<int>(height / 110));
-            for (int r = 0; r < rows; ++r) {
-                float y0 = height * r / rows, y1 = height * (r + 1) / rows;
-                for (int c = 0; c < 2; ++c) {
-                    float z0 = z + width * c / 2, z1 = z + width * (c + 1) / 2;
+            // The facade toward the street, subdivided so the lights shade it
+            // across; one storey is 25 units, a texture repeat 200.
+            const float tile = 200;
+            const float shop = 30;
+            int rows = std::max(1, static_cast<int>((height - shop) / 110));
+            for (int c = 0; c < 2; ++c) {
+                float z0 = z + width * c / 2, z1 = z + width * (c + 1) / 2;
+                facade_quad(&b, front, z0, z1, 0, shop, shutter, 0, 1, 0, 1);
+                for (int r = 0; r < rows; ++r) {
+                    float y0 = shop + (height - shop) * r / rows, y1 = shop + (height - shop) * (r + 1) / rows;
                     facade_quad(&b, front, z0, z1, y0, y1, facade, z0 / tile, z1 / tile, y0 / tile, y1 / tile);
                 }
             }
-            // The other walls and the roof.
-            box(&b, lo, hi, facade, tile, false, (1 << 2) | (s == 0 ? (1 << 1) : (1 << 0)));
+            // The roof and the walls away from the street in corrugated iron.
+            box(&b, lo, hi, iron[building % 2], 120, false, (1 << 2) | (s == 0 ? (1 << 1) : (1 << 0)));
             add_mesh(&model, "Bldg" + std::to_string(building++), b, centre_of(b));
 
-            // A sign on most buildings: a vertical text sign standing out
-            // from the facade, or a billboard flat on it or on the roof.
-            int kind = static_cast<int>(rnd.next() % 3);
+            // A sign on most buildings: a vertical street sign standing out
+            // from the facade, a neon or a board flat on it, or a board on the roof.
+            int kind = static_cast<int>(rnd.next() % 4);
             MeshBuilder g;
             if (kind == 0) {
-                int mtl = vertical_signs[sign++ % 6];
-                float sz = z + width * 0.5f, y0 = static_cast<float>(rnd.range(90, std::max(100.0, height - 160.0)));
-                float x0 = front - side * 2, x1 = front - side * 34;
-                // Two faces, each readable from its own side of the street.
-                g.quad({{x0, y0, sz}, 0, 0}, {{x1, y0, sz}, 1, 0}, {{x1, y0 + 140, sz}, 1, 1}, {{x0, y0 + 140, sz}, 0, 1}, mtl,
-                       {0, 0, -1});
-                g.quad({{x1, y0, sz + 3}, 0, 0}, {{x0, y0, sz + 3}, 1, 0}, {{x0, y0 + 140, sz + 3}, 1, 1},
-                       {{x1, y0 + 140, sz + 3}, 0, 1}, mtl, {0, 0, 1});
-                box(&g, {std::min(x0, x1), y0 - 3, sz - 1}, {std::max(x0, x1), y0, sz + 4}, facades[6], 0, false);
-            } else if (kind == 1) {
-                int mtl = boards[board++ % 23];
-                float bw = std::min(width - 20, 150.0f), bh = bw * 0.6f;
-                float y0 = std::min(height - bh - 10, static_cast<float>(rnd.range(50, 120)));
+                int mtl = vertical_signs[sign++ % 7];
+                float sz = z + width * 0.5f, y0 = static_cast<float>(rnd.range(60, std::max(70.0, height - 130.0)));
+                float x0 = front - side * 3, x1 = front - side * 50;
+                // Two faces, each readable from its own end of the street;
+                // the texture's panel is its middle half.
+                g.quad({{x0, y0, sz}, 0.23f, 0}, {{x1, y0, sz}, 0.77f, 0}, {{x1, y0 + 95, sz}, 0.77f, 1},
+                       {{x0, y0 + 95, sz}, 0.23f, 1}, mtl, {0, 0, -1});
+                g.quad({{x1, y0, sz + 3}, 0.23f, 0}, {{x0, y0, sz + 3}, 0.77f, 0}, {{x0, y0 + 95, sz + 3}, 0.77f, 1},
+                       {{x1, y0 + 95, sz + 3}, 0.23f, 1}, mtl, {0, 0, 1});
+                box(&g, {std::min(x0, x1), y0 - 3, sz - 1}, {std::max(x0, x1), y0, sz + 4}, metal, 0, false);
+            } else if (kind == 1 || kind == 2) {
+                int mtl = kind == 1 ? neon[glow++ % 5] : boards[board++ % 19];
+                float bw = std::min(width - 20, 120.0f), bh = bw * (kind == 1 ? 0.75f : 0.6f);
+                float y0 = std::min(height - bh - 10, static_cast<float>(rnd.range(45, 110)));
                 float z0 = z + (width - bw) * 0.5f;
                 facade_quad(&g, front - side * 1.5f, z0, z0 + bw, y0, y0 + bh, mtl, 0, 1, 0, 1);
             } else {
-                int mtl = boards[board++ % 23];
-                float bw = std::min(width - 10, 170.0f), bh = bw * 0.55f;
+                int mtl = boards[board++ % 19];
+                float bw = std::min(width - 10, 160.0f), bh = bw * 0.55f;
                 float z0 = z + (width - bw) * 0.5f, x = front + side * 20;
                 facade_quad(&g, x, z0, z0 + bw, height + 12, height + 12 + bh, mtl, 0, 1, 0, 1);
-                box(&g, {x + side * 2 - 2, height, z0 + 10}, {x + side * 2 + 2, height + 14, z0 + 14}, facades[6], 0);
-                box(&g, {x + side * 2 - 2, height, z0 + bw - 14}, {x + side * 2 + 2, height + 14, z0 + bw - 10}, facades[6], 0);
+                box(&g, {x + side * 2 - 2, height, z0 + 10}, {x + side * 2 + 2, height + 14, z0 + 14}, metal, 0);
+                box(&g, {x + side * 2 - 2, height, z0 + bw - 14}, {x + side * 2 + 2, height + 14, z0 + bw - 10}, metal, 0);
+            }
+            // Now and then a drinks machine on the pavement in front.
+            if (rnd.next() % 3 == 0) {
+                float mz = z + width * 0.25f, mx = front - side * 6;
+                box(&g, {std::min(mx, mx - side * 7), 3, mz}, {std::max(mx, mx - side * 7), 21, mz + 9}, metal, 0, false,
+                    (1 << 2) | (s == 0 ? (1 << 1) : (1 << 0)));
+                facade_quad(&g, mx - side * 7.05f, mz, mz + 9, 3, 21, machine, 0, 1, 0, 1);
             }
             add_mesh(&model, "Sign" + std::to_string(building - 1), g, centre_of(g));
             z += width + static_cast<float>(rnd.range(0, 25));
@@ -166,11 +188,11 @@ SceneModel build_city()
     {
         for (int s = 0; s < 2; ++s) {
             MeshBuilder b;
-            const float x = s == 0 ? -ROAD - 12 : ROAD + 12;
+            const float x = s == 0 ? -ROAD - 8 : ROAD + 8;
             for (float z = 0; z < 2000; z += 260) {
-                cylinder_y(&b, {x, 4, z + s * 130}, 150, 2.2f, 1.6f, 5, facades[6]);
-                box(&b, {std::min(x, x * 0.8f) - 2, 148, z + s * 130 - 3}, {std::max(x, x * 0.8f) + 2, 153, z + s * 130 + 3},
-                    facades[6], 0);
+                cylinder_y(&b, {x, 3, z + s * 130}, 80, 1.4f, 1.0f, 5, metal);
+                box(&b, {std::min(x, x * 0.8f) - 1, 78, z + s * 130 - 2}, {std::max(x, x * 0.8f) + 1, 81, z + s * 130 + 2},
+                    metal, 0);
             }
             add_mesh(&model, s == 0 ? "Lamps_R" : "Lamps_L", b, centre_of(b));
         }
@@ -180,17 +202,14 @@ SceneModel build_city()
     for (int i = 0; i < 5; ++i) {
         MeshBuilder b;
         const int body = i % 2 == 0 ? m("CAR") : m("CAR2");
-        box(&b, {-20, 6, -45}, {20, 30, 45}, body, 0, false, 1 << 2);
-        box(&b, {-17, 30, -22}, {17, 46, 24}, body, 0, false, 1 << 2);
-        for (int w = 0; w < 4; ++w) {
-            float wx = w % 2 == 0 ? -21.0f : 21.0f, wz = w < 2 ? -28.0f : 28.0f;
-            box(&b, {wx - 3, 0, wz - 9}, {wx + 3, 14, wz + 9}, facades[5], 0);
-        }
+        // A car of 1.8 by 4.4 (a unit is ten centimetres in the street).
+        box(&b, {-9, 2, -22}, {9, 9, 22}, body, 0, false, 1 << 2);
+        box(&b, {-8, 9, -11}, {8, 14, 10}, body, 0, false, 1 << 2);
         MeshSpec mesh;
         mesh.name = "Car" + std::to_string(i);
         b.finish(&mesh, true);
         const bool oncoming = i % 2 == 1;
-        const float lane = oncoming ? -40.0f : 40.0f;
+        const float lane = oncoming ? -35.0f : 35.0f;
         float z0 = 150.0f + 380.0f * i;
         const float speed = oncoming ? -4.5f : 3.0f;  // units per frame
         Matrix4 turn = oncoming ? rotation_yaw(3.1415927f) : rotation_yaw(0);
