@@ -81,10 +81,10 @@ Vec3 VectorPath::at(float frame) const
     return track_.value;
 }
 
-Frustum view_frustum(float fov_deg, float far)
+Frustum view_frustum(float fov_deg, float far, bool square)
 {
     const float fx = fov_deg * 3.1415927f / 180.0f;
-    const float fy = fov_deg * 0.75f * 3.1415927f / 180.0f;
+    const float fy = fov_deg * (square ? 1.0f : 0.75f) * 3.1415927f / 180.0f;
     Frustum f;
     f.planes[0] = {std::cos(fx / 2), 0, std::sin(fx / 2), 0};
     f.planes[1] = {-std::cos(fx / 2), 0, std::sin(fx / 2), 0};

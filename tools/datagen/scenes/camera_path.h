@@ -42,12 +42,13 @@ private:
 };
 
 // Clip planes in camera space as the view sets them for a horizontal field of
-// view in degrees (left, right, bottom, top, near), plus a far plane when far > 0.
+// view in degrees (left, right, bottom, top, near), plus a far plane when
+// far > 0; `square` as the light view sets them (vertical = horizontal).
 struct Frustum {
     Plane planes[6];
     int count;
 };
-Frustum view_frustum(float fov_deg, float far);
+Frustum view_frustum(float fov_deg, float far, bool square = false);
 
 // Projection of a camera-space point onto a width x height picture of the
 // same field of view (x right, y down); false behind the near plane.

@@ -148,15 +148,15 @@ SceneModel build_catwalk()
     {
         // Camera 1: the arrival and the pose, from the front and to the side.
         model.cameras.push_back(camera_from_shots(
-            camera_name(1), {{0, {-220, 180, -300}, {0, 100, 0}, 36}, {218, {-220, 180, -300}, {0, 100, 40}, 36},
-                             {270, {-150, 130, -260}, {0, 105, -10}, 34}, {320, {-120, 120, -240}, {0, 105, -10}, 34}}));
+            camera_name(1), {{0, {-220, 180, -300}, {0, 100, 0}, 40}, {218, {-220, 170, -320}, {0, 95, 40}, 42},
+                             {270, {-160, 125, -290}, {0, 95, -10}, 40}, {320, {-130, 120, -270}, {0, 95, -10}, 40}}));
     }
     {
         // Camera 2: tracking beside the catwalk, a little ahead of the model.
         std::vector<ShotKey> shots;
         for (int f = 60; f <= 160; f += 25) {
             Vec3 p = walker_at(walk, static_cast<float>(f));
-            shots.push_back({f, {240, 105, p.z - 160}, {0, 105, p.z}, 44});
+            shots.push_back({f, {285, 100, p.z - 170}, {0, 92, p.z}, 48});
         }
         model.cameras.push_back(camera_from_shots(camera_name(2), shots));
     }

@@ -86,9 +86,9 @@ unsigned outcode(const Vec3& p, const Frustum& f)
 } // namespace
 
 int SceneViews::listed_triangles(const CameraState& view, float far, const std::vector<int>& objects, float frame,
-                                 const std::vector<Matrix4>* dancer) const
+                                 const std::vector<Matrix4>* dancer, bool square) const
 {
-    Frustum frustum = view_frustum(view.fov, far);
+    Frustum frustum = view_frustum(view.fov, far, square);
     int count = 0;
     for (int i : objects) {
         const MeshSpec& mesh = model_.meshes[i];

@@ -26,7 +26,7 @@ public:
     // as the pipeline makes them) among `objects`, placed by their nodes or,
     // for the dancer's parts, by `dancer` (null: by their nodes).
     int listed_triangles(const CameraState& view, float far, const std::vector<int>& objects, float frame,
-                         const std::vector<Matrix4>* dancer) const;
+                         const std::vector<Matrix4>* dancer, bool square = false) const;
 
     // Names of the objects of which some triangle reaches into the view.
     std::vector<std::string> objects_in_view(const CameraState& view, float frame, const std::vector<Matrix4>* dancer,

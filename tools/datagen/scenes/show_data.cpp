@@ -177,6 +177,33 @@ std::vector<std::string> check_show_data(const ShowData& d)
         }
     }
 
+    // The projected spots of the catwalk: what a light view lists stays
+    // within the light pass's 1500 polygons.
+    {
+        SceneViews views(d.catwalk, true);
+        std::vector<int> objects = all_objects(d.catwalk);
+        const float lens = d.catwalk.cameras[0].lens;
+        auto spot = [&](Vec3 eye, Vec3 target, float fov, float motion_time, float frame_length, int motion, float frame) {
+            CameraState light;
+            light.fov = fov;
+            mat_look_at(&eye, &target, 0, &light.view);
+            std::vector<Matrix4> pose = pose_at(d.motions[motion], motion_time, frame_length);
+            int n = views.listed_triangles(light, 0, objects, frame, &pose, true);
+            if (n > 1500)
+                problems.push_back(fmt("a spot lists %.0f polygons (frame %.0f)", n, frame));
+        };
+        for (float t = 0; t < 14; t += 0.25f) {
+            float k = t < 10 ? 1 - t * 0.09090909f : 0;
+            Vec3 eye{0, 500, t < 10 ? 500 * k - 100 : -100};
+            Vec3 target{0, t < 10 ? 100 * k : 0, t < 10 ? 1350 * k : 0};
+            spot(eye, target, lens * 2 / 3, t * 22.5f, 3, 0, t * 22.5f);
+        }
+        for (float t = 14; t < 29.3f; t += 0.25f) {
+            spot({-20, 200, -400}, {140 * std::sin(t), 0, 0}, lens * 0.47619048f, t * 22.5f, 1, 1, (t - 14) * 22.5f);
+            spot({20, 400, -400}, {140 * std::cos(t), 100, 0}, lens * 0.47619048f, t * 22.5f, 1, 1, (t - 14) * 22.5f);
+        }
+    }
+
     // The long dance stays within 150 units of the origin; the loops close.
     for (const Matrix4& m : d.motions[4][HIP].keys)
         if (std::sqrt(m[12] * m[12] + m[14] * m[14]) > 150)
