@@ -118,7 +118,10 @@ int add_dancer(SceneModel* model, bool hand_offset)
                                    {162.5f, 7.2f, 9.4f, -0.8f}, {167, 7.6f, 9.8f, -0.3f}, {171.5f, 7.2f, 9.0f, 0.2f},
                                    {175, 5.2f, 6.6f, 0.5f}, {177, 2.0f, 2.5f, 0.5f}};
         loft(&b, rings_y(r, 0), 10, up, side,
-             [&](Vec3 c, Vec3 out) { return (out.z < -0.45f && c.y > 153 && c.y < 173.5f) ? face : hair; },
+             [&](Vec3 c, Vec3 out) {
+                 // The face in front and under the chin (its texture's bottom is skin), hair elsewhere.
+                 return ((out.z < -0.45f && c.y < 173.5f) || c.y < 154.5f) ? face : hair;
+             },
              [&](Corner* c, int) {
                  c->u = (c->p.x + 8.0f) / 16.0f;
                  c->v = (c->p.y - 152.0f) / 25.0f;

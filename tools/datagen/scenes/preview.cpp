@@ -129,6 +129,11 @@ void Preview::line(Vec3 a, Vec3 b, const Matrix4& view, float fov, uint32_t rgb)
     float ax, ay, bx, by;
     if (!project(ca, fov, width_, height_, &ax, &ay) || !project(cb, fov, width_, height_, &bx, &by))
         return;
+    line2d(ax, ay, bx, by, rgb);
+}
+
+void Preview::line2d(float ax, float ay, float bx, float by, uint32_t rgb)
+{
     int steps = static_cast<int>(std::max(std::fabs(bx - ax), std::fabs(by - ay))) + 1;
     for (int i = 0; i <= steps && steps < 4000; ++i) {
         float t = static_cast<float>(i) / steps;

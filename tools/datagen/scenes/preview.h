@@ -19,6 +19,8 @@ public:
               Vec3 local_offset = {0, 0, 0});
     // A line between two world points.
     void line(Vec3 a, Vec3 b, const Matrix4& view, float fov, uint32_t rgb);
+    // A line between two picture points.
+    void line2d(float x0, float y0, float x1, float y1, uint32_t rgb);
     // Pastes another preview into this one at (x, y).
     void paste(const Preview& other, int x, int y);
     bool save(const std::string& path) const;

@@ -18,7 +18,9 @@
 #include "datagen/scenes/rotation.h"
 #include "datagen/scenes/scene_views.h"
 #include "datagen/scenes/scenes.h"
+#include "datagen/scenes/morph_writer.h"
 #include "datagen/scenes/show_data.h"
+#include "datagen/scenes/stills.h"
 #include "datagen/scenes/visibility_writer.h"
 #include "datagen/scenes/writer_3ds.h"
 
@@ -145,6 +147,48 @@ void preview_motion(const std::string& dir, const std::string& name, const Scene
     close.save(dir + "/motion_" + name + "_close.png");
 }
 
+// The stills' shots, the shy portraits with their morph grids drawn over.
+void preview_stills(const std::string& dir, const ShowData& data)
+{
+    std::vector<StillShot> shots = still_shots();
+    std::vector<MorphPoint> grids[2];
+    shy_grids(&grids[0], &grids[1]);
+    Preview sheet(4 * 320, 2 * 240);
+    for (size_t s = 0; s < shots.size(); ++s) {
+        const StillShot& shot = shots[s];
+        const SceneModel& model = shot.scene == StillScene::Hall ? data.hall : shot.scene == StillScene::Box ? data.box : data.catwalk;
+        bool moved = shot.scene != StillScene::Hall;
+        Pose pose = solve_pose(shot.pose);
+        std::vector<Matrix4> parts(PART_COUNT);
+        for (int p = 0; p < PART_COUNT; ++p)
+            parts[p] = part_matrix(pose, p);
+        SceneViews views(model, moved);
+        CameraState view;
+        view.fov = shot.fov;
+        mat_look_at(&shot.eye, &shot.target, 0, &view.view);
+        Preview tile(320, 240);
+        render_view(&tile, model, views, view, 0, &parts, moved);
+        int g = shot.picture == "gfx\\kshy1.jpg" ? 0 : shot.picture == "gfx\\kshy2.jpg" ? 1 : -1;
+        if (g >= 0) {
+            const auto& grid = grids[g];
+            for (int r = 0; r < MORPH_ROWS; ++r)
+                for (int c = 0; c < MORPH_COLUMNS; ++c) {
+                    const MorphPoint& p = grid[r * MORPH_COLUMNS + c];
+                    if (c + 1 < MORPH_COLUMNS) {
+                        const MorphPoint& q = grid[r * MORPH_COLUMNS + c + 1];
+                        tile.line2d(p.x, p.y, q.x, q.y, 0x40FF40);
+                    }
+                    if (r + 1 < MORPH_ROWS) {
+                        const MorphPoint& q = grid[(r + 1) * MORPH_COLUMNS + c];
+                        tile.line2d(p.x, p.y, q.x, q.y, 0x40FF40);
+                    }
+                }
+        }
+        sheet.paste(tile, static_cast<int>(s % 4) * 320, static_cast<int>(s / 4) * 240);
+    }
+    sheet.save(dir + "/stills.png");
+}
+
 bool generate(const GeneratorContext& context)
 {
     using clock = std::chrono::steady_clock;
@@ -162,6 +206,9 @@ bool generate(const GeneratorContext& context)
         ok = write_output(context, MOTION_FILES[i].path, write_motion(data.motions[i]));
     for (int i = 0; i < 3 && ok; ++i)
         ok = write_output(context, VISIBILITY_FILES[i].path, write_visibility(data.visibility[i]));
+    std::vector<MorphPoint> grid_a, grid_b;
+    shy_grids(&grid_a, &grid_b);
+    ok = ok && write_output(context, "data\\kshy.amf", write_morph(grid_a, grid_b));
     if (!ok)
         return false;
 
@@ -194,6 +241,7 @@ bool generate(const GeneratorContext& context)
                       nullptr, walk_time, 1);
         preview_sheet(dir, "city_cam4", data.city, false, {{4, 0}, {4, 20}, {4, 40}, {4, 60}, {4, 82}, {2, 0}, {3, 0}},
                       nullptr, walk_time, 1);
+        preview_stills(dir, data);
         const char* names[5] = {"01_walk", "02_dance", "03_box", "04_fast", "05_long"};
         const float lengths[5] = {3, 1, 3, 1, 3};
         for (int i = 0; i < 5; ++i)
