@@ -102,7 +102,7 @@ std::vector<StillShot> still_shots()
         p.chest_yaw = 0.08f;
         p.arm[1].forward = 0.5f;
         p.arm[1].elbow = 1.4f;
-        shots.push_back({"gfx\\kshy1.jpg", StillScene::Catwalk, p, {-15, 160, -95}, {0, 157, 0}, 34});
+        shots.push_back({"gfx\\kshy1.jpg", StillScene::Catwalk, p, {-15, 155, -100}, {0, 152, 0}, 46});
     }
     // kshy2: the same framing, her head raised and turned to the other side.
     {
@@ -113,7 +113,7 @@ std::vector<StillShot> still_shots()
         p.chest_yaw = -0.06f;
         p.arm[0].forward = 0.4f;
         p.arm[0].elbow = 1.2f;
-        shots.push_back({"gfx\\kshy2.jpg", StillScene::Catwalk, p, {-15, 160, -95}, {0, 157, 0}, 34});
+        shots.push_back({"gfx\\kshy2.jpg", StillScene::Catwalk, p, {-15, 155, -100}, {0, 152, 0}, 46});
     }
     // 3da: the closing picture, the full figure in the spot at the end of the catwalk.
     {
@@ -158,7 +158,7 @@ void shy_grids(std::vector<MorphPoint>* a, std::vector<MorphPoint>* b)
     // (row 2), the mouth (row 3) to the chin; the lowest row on the
     // shoulders and the neck, carried by the chest.
     const float xs[7] = {-13, -7.0f, -2.9f, 0, 2.9f, 7.0f, 13};
-    const float ys[4] = {180, 172, 166.5f, 159.2f};
+    const float ys[4] = {176, 170.5f, 166.5f, 159.2f};
     const float chest_xs[7] = {-24, -15, -7, 0, 7, 15, 24};
     for (int g = 0; g < 2; ++g) {
         std::vector<MorphPoint>& grid = *grids[g];
@@ -173,9 +173,9 @@ void shy_grids(std::vector<MorphPoint>* a, std::vector<MorphPoint>* b)
                 int i = c - 1, j = r - 1;
                 float x = 0, y = 0;
                 if (j < 4) {
-                    // On the face the points sit on its front; at the sides they wrap back.
-                    float depth = -10 + 4.5f * (std::fabs(xs[i]) / 13) * (std::fabs(xs[i]) / 13) * 2;
-                    project_on_dancer(*shots2[g], HEAD, {xs[i], ys[j], depth}, &x, &y);
+                    // A plane just in front of the face, turning with the head, so
+                    // that the cells keep their order in both pictures.
+                    project_on_dancer(*shots2[g], HEAD, {xs[i], ys[j], -10}, &x, &y);
                 } else {
                     project_on_dancer(*shots2[g], CHEST, {chest_xs[i], 143, -5}, &x, &y);
                 }
