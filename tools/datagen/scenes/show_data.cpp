@@ -12,17 +12,20 @@
 #include "datagen/scenes/scene_views.h"
 #include "datagen/scenes/scenes.h"
 
+// The music's beats fall on multiples of 0.45 s of the show clock and its
+// bars start on the odd beats (0.45 + 1.8 b); the dances' phrases start on
+// a bar: the phase is where the first bar falls in the motion's own time.
 const MotionFile MOTION_FILES[5] = {
     // The walk on the show clock, a key every 3 animation frames.
     {"3d\\motion01.vyn", 121, 3.0f, 0.0f},
     // The dance at the origin, a key a frame on the show clock: 32 beats.
-    {"3d\\motion02.vyn", 325, 1.0f, 0.0f},
-    // The box phrase from 87 s: its first beat falls 0.3 s in; 8 beats.
-    {"3d\\motion03.vyn", 28, 3.0f, 0.3f},
-    // The fast dance from 90 s, on the beat; 24 beats.
-    {"3d\\motion04.vyn", 244, 1.0f, 0.0f},
-    // The long dance from 130.2 s and 195 s, first beat 0.3 s in; 64 beats.
-    {"3d\\motion05.vyn", 217, 3.0f, 0.3f},
+    {"3d\\motion02.vyn", 325, 1.0f, 0.45f},
+    // The box phrase from 87 s (a bar starts 1.65 s in); 8 beats.
+    {"3d\\motion03.vyn", 28, 3.0f, 1.65f},
+    // The fast dance from 90 s (a bar starts 0.45 s in); 24 beats.
+    {"3d\\motion04.vyn", 244, 1.0f, 0.45f},
+    // The long dance from 130.2 s and from 195 s (a bar 1.65 s in); 64 beats.
+    {"3d\\motion05.vyn", 217, 3.0f, 1.65f},
 };
 
 const VisibilityFile VISIBILITY_FILES[3] = {
