@@ -5,6 +5,15 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace {
+FatalHook fatal_hook = nullptr;
+}
+
+void set_fatal_hook(FatalHook hook)
+{
+    fatal_hook = hook;
+}
+
 void diag_print(const char* fmt, ...)
 {
     va_list args;
@@ -19,5 +28,9 @@ void fatal_error(const char* fmt, ...)
     va_start(args, fmt);
     std::vprintf(fmt, args);
     va_end(args);
+    if (fatal_hook) {
+        std::fflush(stdout);
+        fatal_hook();
+    }
     std::exit(1);
 }

@@ -3,8 +3,16 @@
 #pragma once
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 
 #include "engine/vec_math.h"
+
+// An open stream that is closed when its owner goes out of scope, however
+// the reader leaves.
+struct FileCloser {
+    void operator()(FILE* f) const { std::fclose(f); }
+};
+using FileHandle = std::unique_ptr<FILE, FileCloser>;
 
 // Each reader returns the value read. A read past the end of the file leaves
 // the result at zero (the readers never report a short read; callers bound

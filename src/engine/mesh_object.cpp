@@ -6,12 +6,7 @@
 #include <initializer_list>
 
 namespace {
-// An object's slice of one of the scene's arrays, kept inside the array.
-struct Range {
-    int first, end;
-};
-
-Range clip_range(int first, int count, int capacity)
+ObjectRange clip_range(int first, int count, int capacity)
 {
     long long lo = first, hi = static_cast<long long>(first) + count;
     if (lo < 0)
@@ -21,20 +16,6 @@ Range clip_range(int first, int count, int capacity)
     if (hi < lo)
         hi = lo;
     return {static_cast<int>(lo), static_cast<int>(hi)};
-}
-
-Range vertex_range(const MeshObject* object)
-{
-    if (!object->scene || !object->scene->vertices)
-        return {0, 0};
-    return clip_range(object->first_vertex, object->vertex_count, object->scene->vertex_capacity);
-}
-
-Range face_range(const MeshObject* object)
-{
-    if (!object->scene || !object->scene->faces)
-        return {0, 0};
-    return clip_range(object->first_face, object->face_count, object->scene->face_capacity);
 }
 
 // Adds a texture width (or several) to the small coordinates of a corner
@@ -54,9 +35,23 @@ void repair_seam(float& a, float& b, float& c)
 }
 } // namespace
 
+ObjectRange object_vertex_range(const MeshObject* object)
+{
+    if (!object->scene || !object->scene->vertices)
+        return {0, 0};
+    return clip_range(object->first_vertex, object->vertex_count, object->scene->vertex_capacity);
+}
+
+ObjectRange object_face_range(const MeshObject* object)
+{
+    if (!object->scene || !object->scene->faces)
+        return {0, 0};
+    return clip_range(object->first_face, object->face_count, object->scene->face_capacity);
+}
+
 void object_swap_yz(MeshObject* object)
 {
-    const Range r = vertex_range(object);
+    const ObjectRange r = object_vertex_range(object);
     for (int i = r.first; i < r.end; ++i)
         vec3_swap_yz(&object->scene->vertices[i].position);
 }
@@ -64,8 +59,8 @@ void object_swap_yz(MeshObject* object)
 void object_prepare(MeshObject* object)
 {
     Scene* scene = object->scene;
-    const Range vr = vertex_range(object);
-    const Range fr = face_range(object);
+    const ObjectRange vr = object_vertex_range(object);
+    const ObjectRange fr = object_face_range(object);
     for (int i = vr.first; i < vr.end; ++i)
         scene->vertices[i].normal = {0.0f, 0.0f, 0.0f};
     for (int i = fr.first; i < fr.end; ++i) {
@@ -90,7 +85,7 @@ void object_prepare(MeshObject* object)
 
 void object_copy_face_uvs(MeshObject* object)
 {
-    const Range r = face_range(object);
+    const ObjectRange r = object_face_range(object);
     for (int i = r.first; i < r.end; ++i) {
         Face& face = object->scene->faces[i];
         for (int k = 0; k < 3; ++k) {
@@ -108,7 +103,7 @@ void object_compute_bounds(MeshObject* object)
 {
     float min_x = 3200000.0f, min_y = 3200000.0f, min_z = 3200000.0f;
     float max_x = -3200000.0f, max_y = -3200000.0f, max_z = -3200000.0f;
-    const Range r = vertex_range(object);
+    const ObjectRange r = object_vertex_range(object);
     for (int i = r.first; i < r.end; ++i) {
         const Vec3& p = object->scene->vertices[i].position;
         if (p.x < min_x) min_x = p.x;
@@ -131,21 +126,21 @@ void object_compute_bounds(MeshObject* object)
 
 void object_flip_normals(MeshObject* object)
 {
-    const Range r = vertex_range(object);
+    const ObjectRange r = object_vertex_range(object);
     for (int i = r.first; i < r.end; ++i)
         vec3_scale(&object->scene->vertices[i].normal, -1.0f, &object->scene->vertices[i].normal);
 }
 
 void object_set_material(MeshObject* object, Material* material)
 {
-    const Range r = face_range(object);
+    const ObjectRange r = object_face_range(object);
     for (int i = r.first; i < r.end; ++i)
         object->scene->faces[i].material = material;
 }
 
 void object_env_map_uvs(MeshObject* object)
 {
-    const Range r = face_range(object);
+    const ObjectRange r = object_face_range(object);
     for (int i = r.first; i < r.end; ++i) {
         Face& face = object->scene->faces[i];
         for (int k = 0; k < 3; ++k) {

@@ -5,6 +5,15 @@
 #pragma once
 #include "engine/scene.h"
 
+// An object's slice [first, end) of the scene's vertex or face array, cut to
+// what the array holds, so loops over it stay inside the scene.
+struct ObjectRange {
+    int first, end;
+};
+
+ObjectRange object_vertex_range(const MeshObject* object);
+ObjectRange object_face_range(const MeshObject* object);
+
 // Exchanges y and z of every vertex position.
 void object_swap_yz(MeshObject* object);
 

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Rewrites fuzz/seeds/: the fixtures of the tests, and pictures written by
+# ImageMagick and netpbm where they are installed.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${CORVANE_FUZZ_BUILD:-$root/build-fuzz}
+seeds=$root/fuzz/seeds
+if [ ! -f "$build/build.ninja" ]; then
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DCORVANE_FUZZ=ON -DCORVANE_TESTS=OFF -DCORVANE_BENCH=OFF -DCORVANE_GENERATE_DATA=OFF >/dev/null
+fi
+cmake --build "$build" --target corvane_fuzz_seeds -j2 >/dev/null
+rm -rf "$seeds"
+"$build/fuzz/corvane_fuzz_seeds" "$seeds"
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+# A small picture of a few colours with runs, for the other tools to write.
+printf 'P6\n12 9\n255\n' > "$work/in.ppm"
+for i in $(seq 0 107); do
+  c=$(( (i % 12) / 3 + (i / 12) * 2 ))
+  printf "\\$(printf '%03o' $(( (c * 40) % 256 )))\\$(printf '%03o' $(( (c * 90 + 20) % 256 )))\\$(printf '%03o' $(( 255 - c * 25 )))" >> "$work/in.ppm"
+done
+have() { command -v "$1" >/dev/null 2>&1; }
+if have convert; then
+  convert "$work/in.ppm" -type Palette "$seeds/pcx/magick8.pcx"
+  convert "$work/in.ppm" -type TrueColor "$seeds/pcx/magick24.pcx"
+  convert "$work/in.ppm" -type TrueColor -compress RLE "$seeds/tga/magick_rle.tga"
+  convert "$work/in.ppm" -type Palette -compress RLE bmp3:"$seeds/bmp/magick_rle8.bmp"
+  convert "$work/in.ppm" -interlace Plane "$seeds/jpeg/magick_progressive.jpg"
+fi
+if have ppmtoilbm; then ppmtoilbm "$work/in.ppm" > "$seeds/iff/netpbm.lbm"; fi
+if have ppmtobmp; then ppmtobmp -bpp 8 "$work/in.ppm" > "$seeds/bmp/netpbm8.bmp"; fi
+if have pamtotga; then pamtotga -cmap "$work/in.ppm" > "$seeds/tga/netpbm_cmap_rle.tga"; fi
+ls -R "$seeds" | head -60

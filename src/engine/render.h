@@ -1,0 +1,31 @@
+// The per-frame render pipeline: lights into camera space, objects
+// transformed, lit, fogged, culled and listed into a view, the list sorted
+// far to near, and drawn through the clipper and the rasterizer.
+#pragma once
+
+struct Scene;
+struct MeshObject;
+struct View;
+
+// Every light's position track value into camera space, its colour from its
+// colour track.
+void scene_update_lights(Scene* scene, View* view);
+
+// Rejects the object by its bounding box, or transforms, projects, lights
+// and fogs its vertices and lists its visible faces into the view.
+void object_transform(MeshObject* object, View* view);
+
+// object_transform for every mesh object in order.
+void scene_transform(Scene* scene, View* view);
+
+// With sort 1 and more than one face, orders the list by depth key, largest
+// (farthest) first; any other value leaves it as it is.
+void view_sort(View* view, int sort);
+
+// Draws the listed faces from the last (nearest) to the first.
+void view_draw(View* view);
+// Draws the listed faces from the first to the last.
+void view_draw_forward(View* view);
+// From the first to the last, each listed face followed by the faces its
+// next links reach, each with its own coordinates, shades and material.
+void view_draw_chained(View* view);

@@ -1,0 +1,27 @@
+// Animator cels: a 32-byte header, a 6-bit palette and one index byte a
+// pixel, top row first.
+
+#include "loaders/picture.h"
+#include "loaders/picture_file.h"
+
+using namespace picture_file;
+
+namespace {
+constexpr long HEADER_SIZE = 32;
+}
+
+void load_cel(const char* path, uint32_t* pixels)
+{
+    PictureFile file(path, "CEL", "CEL file not found\n");
+    uint8_t header[HEADER_SIZE];
+    need(file, 0, HEADER_SIZE, "the header");
+    read_exact(file, header, sizeof header);
+    const long width = static_cast<int16_t>(header[2] | (header[3] << 8));
+    const long height = static_cast<int16_t>(header[4] | (header[5] << 8));
+    set_size(file, width, height);
+    need(file, HEADER_SIZE, 768 + width * height, "the palette and pixels");
+    if (!pixels)
+        return;
+
+    read_six_bit_pixels(file, pixels, width * height);
+}

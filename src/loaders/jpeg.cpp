@@ -1,0 +1,118 @@
+// JPEG pictures through libjpeg: grey or colour, any size up to the limit.
+// libjpeg's errors come back here and end the program through the fatal
+// path, with libjpeg's own message and the file's name.
+#include <csetjmp>
+#include <cstdio>
+
+#include <jpeglib.h>
+
+#include "engine/diagnostics.h"
+#include "loaders/picture.h"
+#include "loaders/picture_file.h"
+
+using namespace picture_file;
+
+namespace {
+struct ErrorManager {
+    jpeg_error_mgr standard;  // first, so libjpeg's pointer is ours too
+    std::jmp_buf jump;
+    const char* path;
+    char message[JMSG_LENGTH_MAX];
+};
+
+void error_exit(j_common_ptr info)
+{
+    ErrorManager* errors = reinterpret_cast<ErrorManager*>(info->err);
+    (*info->err->format_message)(info, errors->message);
+    std::longjmp(errors->jump, 1);
+}
+
+// libjpeg's warnings (a stream that ends early, say) go to the diagnostics
+// channel; decoding goes on.
+void output_message(j_common_ptr info)
+{
+    ErrorManager* errors = reinterpret_cast<ErrorManager*>(info->err);
+    char text[JMSG_LENGTH_MAX];
+    (*info->err->format_message)(info, text);
+    diag_print("JPG file %s: %s\n", errors->path, text);
+}
+
+enum class Outcome { decoded, corrupt, too_large, not_grey_or_colour };
+
+struct Decoded {
+    long width = 0, height = 0;
+    int components = 0;
+};
+
+// Everything libjpeg touches lives in this frame, so that an error can jump
+// back to it and release the decompressor before the program ends.
+Outcome decode(FILE* f, uint32_t* pixels, ErrorManager& errors, Decoded& out)
+{
+    jpeg_decompress_struct info = {};
+    info.err = jpeg_std_error(&errors.standard);
+    errors.standard.error_exit = error_exit;
+    errors.standard.output_message = output_message;
+    if (setjmp(errors.jump)) {
+        jpeg_destroy_decompress(&info);
+        return Outcome::corrupt;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_stdio_src(&info, f);
+    jpeg_read_header(&info, TRUE);
+    out.width = info.image_width;
+    out.height = info.image_height;
+    if (out.width > MAX_SIDE || out.height > MAX_SIDE) {
+        jpeg_destroy_decompress(&info);
+        return Outcome::too_large;
+    }
+    jpeg_start_decompress(&info);
+    out.width = info.output_width;
+    out.height = info.output_height;
+    out.components = info.output_components;
+    if (!pixels) {
+        jpeg_destroy_decompress(&info);
+        return Outcome::decoded;
+    }
+    if (out.components != 1 && out.components != 3) {
+        jpeg_destroy_decompress(&info);
+        return Outcome::not_grey_or_colour;
+    }
+    JSAMPARRAY row = (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
+                                               info.output_width * info.output_components, 1);
+    while (info.output_scanline < info.output_height) {
+        uint32_t* line = pixels + static_cast<long>(info.output_scanline) * out.width;
+        if (jpeg_read_scanlines(&info, row, 1) != 1)
+            break;  // a file source never suspends; finishing then reports it
+        const JSAMPLE* s = row[0];
+        if (out.components == 1) {
+            for (long x = 0; x < out.width; ++x)
+                line[x] = rgb(s[x], s[x], s[x]);
+        } else {
+            for (long x = 0; x < out.width; ++x)
+                line[x] = rgb(s[3 * x], s[3 * x + 1], s[3 * x + 2]);
+        }
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    return Outcome::decoded;
+}
+} // namespace
+
+void load_jpeg(const char* path, uint32_t* pixels)
+{
+    PictureFile file(path, "JPG", "JPG file not found (%s)\n");
+    ErrorManager errors;
+    errors.path = path;
+    Decoded decoded;
+    switch (decode(file.f, pixels, errors, decoded)) {
+    case Outcome::corrupt:
+        damaged(file, "%s", errors.message);
+    case Outcome::not_grey_or_colour:
+        damaged(file, "it has %d colour components; grey and colour pictures are read",
+                decoded.components);
+    case Outcome::too_large:
+    case Outcome::decoded:
+        break;
+    }
+    set_size(file, decoded.width, decoded.height);
+}

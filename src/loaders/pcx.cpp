@@ -1,0 +1,93 @@
+// ZSoft PCX pictures: run-length coded lines, 8 bits with a palette (the
+// 256 colours at the end of a version 5 file, else the 16 of the header) or
+// 24 bits in three planes.
+#include <cstring>
+#include <vector>
+
+#include "loaders/picture.h"
+#include "loaders/picture_file.h"
+
+using namespace picture_file;
+
+namespace {
+constexpr long HEADER_SIZE = 128;
+constexpr long PALETTE_TAIL = 769;  // marker byte and 256 colours at the end of the file
+// One code byte yields at most 63 bytes of a line.
+constexpr long long LONGEST_RUN = 63;
+
+int u16_at(const uint8_t* header, int offset)
+{
+    return header[offset] | (header[offset + 1] << 8);
+}
+
+void read_palette(const PictureFile& file, const uint8_t* header, uint8_t* palette)
+{
+    std::memset(palette, 0, 768);
+    if (header[1] == 5 && file.size >= HEADER_SIZE + PALETTE_TAIL) {
+        seek(file, file.size - PALETTE_TAIL + 1);  // the marker byte is not looked at
+        read_exact(file, palette, 768);
+        seek(file, HEADER_SIZE);
+    } else {
+        std::memcpy(palette, header + 16, 48);  // the header's 16 colours
+    }
+}
+
+void decode_line(const PictureFile& file, uint8_t* line, long length)
+{
+    long x = 0;
+    while (x < length) {
+        const int code = next_byte(file);
+        if (code <= 0xC0) {
+            line[x++] = static_cast<uint8_t>(code);
+            continue;
+        }
+        const int value = next_byte(file);
+        // A run that would pass the end of the line stops there.
+        for (int n = code ^ 0xC0; n > 0 && x < length; --n)
+            line[x++] = static_cast<uint8_t>(value);
+    }
+}
+} // namespace
+
+void load_pcx(const char* path, uint32_t* pixels)
+{
+    PictureFile file(path, "PCX", "PCX file not found\n");
+    uint8_t header[HEADER_SIZE];
+    need(file, 0, HEADER_SIZE, "the header");
+    read_exact(file, header, sizeof header);
+    const long width = u16_at(header, 8) - u16_at(header, 4) + 1;
+    const long height = u16_at(header, 10) - u16_at(header, 6) + 1;
+    set_size(file, width, height);
+
+    const int planes = header[65];
+    const long bytes_per_line = u16_at(header, 66);
+    const long line_length = planes * bytes_per_line;
+    // Both kinds of picture read their pixels from the first `width` bytes
+    // of each plane.
+    if ((planes == 1 || planes == 3) && bytes_per_line < width)
+        damaged(file, "%ld bytes per line cannot hold %ld pixels", bytes_per_line, width);
+    if (line_length * height > LONGEST_RUN * (file.size - HEADER_SIZE))
+        damaged(file, "%ld lines of %ld bytes cannot come from %ld bytes of data", height,
+                line_length, file.size - HEADER_SIZE);
+    if (!pixels)
+        return;
+
+    uint8_t palette[768];
+    read_palette(file, header, palette);
+    std::vector<uint8_t> line(static_cast<size_t>(line_length));
+    for (long y = 0; y < height; ++y) {
+        decode_line(file, line.data(), line_length);
+        uint32_t* row = pixels + y * width;
+        if (planes == 1) {
+            for (long x = 0; x < width; ++x) {
+                const uint8_t* entry = palette + 3 * line[x];
+                row[x] = rgb(entry[0], entry[1], entry[2]);
+            }
+        } else if (planes == 3) {
+            // The planes are taken `width` bytes apart, not bytes-per-line apart.
+            for (long x = 0; x < width; ++x)
+                row[x] = rgb(line[x], line[width + x], line[2 * width + x]);
+        }
+        // Other plane counts leave the row as it was.
+    }
+}

@@ -1,0 +1,96 @@
+// The checks and small helpers every picture reader uses.
+#include "loaders/picture_file.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <vector>
+
+#include "engine/data_path.h"
+#include "engine/diagnostics.h"
+#include "engine/file_io.h"
+#include "loaders/picture.h"
+
+namespace picture_file {
+
+PictureFile::PictureFile(const char* path_, const char* kind_, const char* not_found)
+    : f(open_data_file(path_, "rb")), path(path_), kind(kind_), size(0)
+{
+    if (!f)
+        fatal_error(not_found, path_);
+    size = file_size(f);
+}
+
+PictureFile::~PictureFile()
+{
+    if (f)
+        std::fclose(f);
+}
+
+void damaged(const PictureFile& file, const char* fmt, ...)
+{
+    char reason[256];
+    va_list args;
+    va_start(args, fmt);
+    std::vsnprintf(reason, sizeof reason, fmt, args);
+    va_end(args);
+    fatal_error("%s file %s is damaged: %s\n", file.kind, file.path, reason);
+}
+
+void set_size(const PictureFile& file, long width, long height)
+{
+    if (width < 1 || height < 1 || width > MAX_SIDE || height > MAX_SIDE)
+        damaged(file, "its size %ld x %ld is out of range (1 to %ld a side)", width, height,
+                MAX_SIDE);
+    picture_width = static_cast<int>(width);
+    picture_height = static_cast<int>(height);
+}
+
+void need(const PictureFile& file, long offset, long long bytes, const char* what)
+{
+    if (offset < 0 || offset > file.size || bytes > file.size - offset)
+        damaged(file, "%s (%lld bytes at offset %ld) runs past its end (%ld bytes)", what, bytes,
+                offset, file.size);
+}
+
+void seek(const PictureFile& file, long offset)
+{
+    std::fseek(file.f, offset, SEEK_SET);
+}
+
+void read_exact(const PictureFile& file, void* buffer, size_t n)
+{
+    if (std::fread(buffer, 1, n, file.f) != n)
+        damaged(file, "it ends before its picture is complete");
+}
+
+int next_byte(const PictureFile& file)
+{
+    const int c = std::getc(file.f);
+    if (c == EOF)
+        damaged(file, "it ends before its picture is complete");
+    return c;
+}
+
+void flip_rows(uint32_t* pixels, int width, int height)
+{
+    for (int top = 0, bottom = height - 1; top < bottom; ++top, --bottom)
+        std::swap_ranges(pixels + static_cast<long>(top) * width,
+                         pixels + static_cast<long>(top + 1) * width,
+                         pixels + static_cast<long>(bottom) * width);
+}
+
+void read_six_bit_pixels(const PictureFile& file, uint32_t* pixels, long count)
+{
+    uint8_t palette[768];
+    read_exact(file, palette, sizeof palette);
+    std::vector<uint8_t> indices(static_cast<size_t>(count));
+    read_exact(file, indices.data(), indices.size());
+    // A component above 63 is cut to the byte it stands in, so the high byte
+    // of a pixel stays 0.
+    for (long i = 0; i < count; ++i) {
+        const uint8_t* entry = palette + 3 * indices[i];
+        pixels[i] = rgb(entry[0] << 2, entry[1] << 2, entry[2] << 2);
+    }
+}
+
+} // namespace picture_file

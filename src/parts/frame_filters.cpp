@@ -1,0 +1,367 @@
+// The smear, the softener (plain and fast) and the radial blur (plain and
+// fast). The fast forms follow the plain forms' visiting order wherever a
+// pixel can see one written earlier in the same pass, so both give the same
+// pixels.
+#include "parts/frame_filters.h"
+
+#include <cstring>
+
+#include "fx2d/safe_convert.h"
+#include "timeline/blenders.h"
+
+#if !defined(__SSE2__)
+#error "the fast frame filters need SSE2"
+#endif
+#include <emmintrin.h>
+
+namespace {
+
+constexpr int width = 320;
+constexpr int height = 240;
+constexpr int frame_pixels = width * height;
+
+inline __m128i load4(const uint32_t* p)
+{
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+
+inline void store4(uint32_t* p, __m128i v)
+{
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+}
+
+}
+
+// ---- Smear -----------------------------------------------------------------
+
+namespace {
+
+struct SmearChannels {
+    int32_t r = 0, g = 0, b = 0;
+};
+
+// A channel from its accumulator, which stays within 0 .. 255 * 65536:
+// rising it never passes its target, and falling it moves in whole
+// multiples of k from 0, so it cannot drop below 0.
+inline uint32_t smear_channel(int32_t acc)
+{
+    return static_cast<uint32_t>(acc >> 16) & 0xFF;
+}
+
+inline uint32_t smear_pixel(uint32_t p, int32_t k, SmearChannels& a)
+{
+    const int32_t r = static_cast<int32_t>((p >> 16) & 0xFF) << 16;
+    const int32_t g = static_cast<int32_t>((p >> 8) & 0xFF) << 16;
+    const int32_t b = static_cast<int32_t>(p & 0xFF) << 16;
+    a.r += k * ((r - a.r) >> 7);
+    a.g += k * ((g - a.g) >> 7);
+    a.b += k * ((b - a.b) >> 7);
+    return (smear_channel(a.r) << 16) | (smear_channel(a.g) << 8) | smear_channel(a.b);
+}
+
+}
+
+void smear_frame(uint32_t* frame, int strength)
+{
+    const int32_t k = strength < 1 ? 1 : (strength > 127 ? 127 : strength);
+    SmearChannels back;
+    for (int i = frame_pixels - 1; i >= 0; --i)
+        frame[i] = smear_pixel(frame[i], k, back);
+    SmearChannels forth;
+    for (int i = 0; i < frame_pixels; ++i)
+        frame[i] = smear_pixel(frame[i], k, forth);
+}
+
+// ---- Soften ----------------------------------------------------------------
+
+namespace {
+
+constexpr uint32_t quarter_mask = 0x003F3F3Fu;
+
+inline uint32_t quarter(uint32_t p)
+{
+    return (p >> 2) & quarter_mask;
+}
+
+inline __m128i quarter4(__m128i p)
+{
+    return _mm_and_si128(_mm_srli_epi32(p, 2), _mm_set1_epi32(static_cast<int>(quarter_mask)));
+}
+
+void copy_edge_rows(uint32_t* destination, const uint32_t* source)
+{
+    if (destination == source)
+        return;
+    std::memcpy(destination, source, width * sizeof(uint32_t));
+    std::memcpy(destination + (height - 1) * width, source + (height - 1) * width, width * sizeof(uint32_t));
+}
+
+}
+
+void soften_frame_plain(uint32_t* destination, const uint32_t* source)
+{
+    copy_edge_rows(destination, source);
+    // In place the reads of i + 1 and i + width see what this pass wrote.
+    for (int i = (height - 1) * width - 1; i >= width; --i)
+        destination[i] = quarter(source[i - width]) + quarter(source[i + width]) + quarter(source[i - 1]) +
+                         quarter(source[i + 1]);
+}
+
+void soften_frame_mmx(uint32_t* destination, const uint32_t* source)
+{
+    copy_edge_rows(destination, source);
+    if (destination != source) {
+        // Every read is of the untouched source: four pixels per step.
+        for (int i = width; i < (height - 1) * width; i += 4) {
+            const __m128i sum =
+                _mm_add_epi32(_mm_add_epi32(quarter4(load4(source + i - width)), quarter4(load4(source + i + width))),
+                              _mm_add_epi32(quarter4(load4(source + i - 1)), quarter4(load4(source + i + 1))));
+            store4(destination + i, sum);
+        }
+        return;
+    }
+    // In place, each pixel needs its softened right neighbour, a chain
+    // through the whole frame. The three other neighbours of a row (above
+    // and left still as they were, below already softened) are summed four
+    // at a time first; the chain then adds the right neighbour kept in a
+    // register.
+    uint32_t* frame = destination;
+    alignas(16) uint32_t partial[width];
+    for (int y = height - 2; y >= 1; --y) {
+        uint32_t* row = frame + y * width;
+        for (int x = 0; x < width; x += 4) {
+            const __m128i sum =
+                _mm_add_epi32(_mm_add_epi32(quarter4(load4(row + x - width)), quarter4(load4(row + x + width))),
+                              quarter4(load4(row + x - 1)));
+            _mm_store_si128(reinterpret_cast<__m128i*>(partial + x), sum);
+        }
+        uint32_t right = row[width];  // first pixel of the row below
+        for (int x = width - 1; x >= 0; --x) {
+            right = partial[x] + quarter(right);
+            row[x] = right;
+        }
+    }
+}
+
+void soften_frame(uint32_t* destination, const uint32_t* source)
+{
+    if (mmx_enabled)
+        soften_frame_mmx(destination, source);
+    else
+        soften_frame_plain(destination, source);
+}
+
+// ---- Radial blur -----------------------------------------------------------
+
+namespace {
+
+// What one pass needs: levels, the clamped centre, and for every column and
+// row the column and row of the pixel it takes from.
+struct BlurSetup {
+    int self_level, inner_level;
+    int cx, cy;
+    int source_x[width];
+    int source_y[height];
+};
+
+void blur_setup(BlurSetup* s, float centre_x, float centre_y, float step, float self_weight, float inner_weight)
+{
+    s->self_level = clamped_trunc(255.0f * self_weight, 0, 255);
+    s->inner_level = clamped_trunc(255.0f * inner_weight, 0, 255);
+    // A centre off the frame is visited from the nearest edge outward.
+    s->cx = clamped_trunc(centre_x, -1, width - 1);
+    s->cy = clamped_trunc(centre_y, -1, height - 1);
+    if (!(step > 0.0f))
+        step = 0.0f;
+    // Steps above 1 or centres off the frame would reach past the edges:
+    // such taps are held to the frame.
+    for (int x = 0; x < width; ++x) {
+        const int dx = clamped_trunc(step * (centre_x - static_cast<float>(x)), -2 * width, 2 * width);
+        const int sx = x + dx;
+        s->source_x[x] = sx < 0 ? 0 : (sx > width - 1 ? width - 1 : sx);
+    }
+    for (int y = 0; y < height; ++y) {
+        const int dy = clamped_trunc(step * (centre_y - static_cast<float>(y)), -2 * height, 2 * height);
+        const int sy = y + dy;
+        s->source_y[y] = sy < 0 ? 0 : (sy > height - 1 ? height - 1 : sy);
+    }
+}
+
+inline uint32_t min255(uint32_t v)
+{
+    return v > 255 ? 255 : v;
+}
+
+inline void blur_pixel(uint32_t* frame, const BlurSetup& s, int x, int y)
+{
+    const int32_t* self = product_table + s.self_level * 256;
+    const int32_t* inner = product_table + s.inner_level * 256;
+    const uint32_t p = frame[y * width + x];
+    const uint32_t q = frame[s.source_y[y] * width + s.source_x[x]];
+    const uint32_t r = min255((self[(p >> 16) & 0xFF] & 0xFF) + (inner[(q >> 16) & 0xFF] & 0xFF));
+    const uint32_t g = min255((self[(p >> 8) & 0xFF] & 0xFF) + (inner[(q >> 8) & 0xFF] & 0xFF));
+    const uint32_t b = min255((self[p & 0xFF] & 0xFF) + (inner[q & 0xFF] & 0xFF));
+    frame[y * width + x] = (r << 16) | (g << 8) | b;
+}
+
+// Calls visit(x, y) in the pass's order: outward from the centre, quadrant
+// by quadrant, rows before columns.
+template <typename Visit>
+void blur_quadrant_rows(const BlurSetup& s, Visit visit)
+{
+    for (int y = s.cy; y >= 0; --y)
+        visit(y, s.cx, -1);
+    for (int y = s.cy; y >= 0; --y)
+        visit(y, s.cx + 1, +1);
+    for (int y = s.cy + 1; y < height; ++y)
+        visit(y, s.cx, -1);
+    for (int y = s.cy + 1; y < height; ++y)
+        visit(y, s.cx + 1, +1);
+}
+
+}
+
+void radial_blur_plain(uint32_t* frame, float centre_x, float centre_y, float step, float self_weight,
+                       float inner_weight)
+{
+    BlurSetup s;
+    blur_setup(&s, centre_x, centre_y, step, self_weight, inner_weight);
+    blur_quadrant_rows(s, [&](int y, int first, int direction) {
+        if (direction < 0)
+            for (int x = first; x >= 0; --x)
+                blur_pixel(frame, s, x, y);
+        else
+            for (int x = first; x < width; ++x)
+                blur_pixel(frame, s, x, y);
+    });
+}
+
+namespace {
+
+// One pixel of a row that taps itself, in the visiting order. The pixel
+// written last is kept at hand: the next one often taps it, and taking it
+// from the register rather than the frame shortens the chain through the row.
+struct SerialTap {
+    uint32_t last = 0;
+    int last_x = -1000;
+};
+
+inline void blur_pixel_serial(uint32_t* row, const BlurSetup& s, const int32_t* self, const int32_t* inner, int x,
+                              SerialTap& chain)
+{
+    const int sx = s.source_x[x];
+    uint32_t q;
+    if (__builtin_expect(sx == chain.last_x, 1))
+        q = chain.last;
+    else
+        q = row[sx];
+    const uint32_t p = row[x];
+    const uint32_t r = min255((self[(p >> 16) & 0xFF] & 0xFF) + (inner[(q >> 16) & 0xFF] & 0xFF));
+    const uint32_t g = min255((self[(p >> 8) & 0xFF] & 0xFF) + (inner[(q >> 8) & 0xFF] & 0xFF));
+    const uint32_t b = min255((self[p & 0xFF] & 0xFF) + (inner[q & 0xFF] & 0xFF));
+    const uint32_t out = (r << 16) | (g << 8) | b;
+    row[x] = out;
+    chain.last = out;
+    chain.last_x = x;
+}
+
+}
+
+// The fast form blends four pixels per step: own pixels loaded together,
+// the four taps fetched one by one, both scaled in 16-bit lanes and added
+// with saturation. A row whose taps lie in another row can be done in any
+// order, since that row is not touched meanwhile. A row that taps itself
+// runs in groups of four in the visiting order; a group where one pixel
+// taps another pixel of the group written before it goes pixel by pixel.
+void radial_blur_mmx(uint32_t* frame, float centre_x, float centre_y, float step, float self_weight,
+                     float inner_weight)
+{
+    BlurSetup s;
+    blur_setup(&s, centre_x, centre_y, step, self_weight, inner_weight);
+    const short ls = static_cast<short>(s.self_level);
+    const short li = static_cast<short>(s.inner_level);
+    const __m128i self_lanes = _mm_set_epi16(0, ls, ls, ls, 0, ls, ls, ls);
+    const __m128i inner_lanes = _mm_set_epi16(0, li, li, li, 0, li, li, li);
+    const __m128i zero = _mm_setzero_si128();
+    auto scale = [zero](__m128i p, __m128i lanes) {
+        const __m128i lo = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(p, zero), lanes), 8);
+        const __m128i hi = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(p, zero), lanes), 8);
+        return _mm_packus_epi16(lo, hi);
+    };
+    // Blends the four pixels from column x0 up, in one step.
+    auto blend4 = [&](int x0, int y) {
+        const uint32_t* taps = frame + s.source_y[y] * width;
+        uint32_t* own = frame + y * width + x0;
+        const __m128i q =
+            _mm_set_epi32(static_cast<int>(taps[s.source_x[x0 + 3]]), static_cast<int>(taps[s.source_x[x0 + 2]]),
+                          static_cast<int>(taps[s.source_x[x0 + 1]]), static_cast<int>(taps[s.source_x[x0]]));
+        store4(own, _mm_adds_epu8(scale(load4(own), self_lanes), scale(q, inner_lanes)));
+    };
+    // Whether column x taps one of the three pixels visited just before it
+    // in the given direction.
+    bool taps_recent_right[width], taps_recent_left[width];
+    for (int x = 0; x < width; ++x) {
+        const int d = s.source_x[x] - x;
+        taps_recent_right[x] = d >= -3 && d <= -1;
+        taps_recent_left[x] = d >= 1 && d <= 3;
+    }
+
+    const int32_t* self = product_table + s.self_level * 256;
+    const int32_t* inner = product_table + s.inner_level * 256;
+    blur_quadrant_rows(s, [&](int y, int first, int direction) {
+        if (s.source_y[y] != y) {
+            int x = direction > 0 ? first : first - 3;
+            if (direction > 0) {
+                for (; x + 4 <= width; x += 4)
+                    blend4(x, y);
+                for (; x < width; ++x)
+                    blur_pixel(frame, s, x, y);
+            } else {
+                for (; x >= 0; x -= 4)
+                    blend4(x, y);
+                for (x += 3; x >= 0; --x)
+                    blur_pixel(frame, s, x, y);
+            }
+            return;
+        }
+        uint32_t* row = frame + y * width;
+        SerialTap chain;
+        if (direction > 0) {
+            int x = first;
+            for (; x + 4 <= width; x += 4) {
+                if (taps_recent_right[x] || taps_recent_right[x + 1] || taps_recent_right[x + 2] ||
+                    taps_recent_right[x + 3]) {
+                    for (int k = 0; k < 4; ++k)
+                        blur_pixel_serial(row, s, self, inner, x + k, chain);
+                } else {
+                    blend4(x, y);
+                    chain.last_x = -1000;
+                }
+            }
+            for (; x < width; ++x)
+                blur_pixel_serial(row, s, self, inner, x, chain);
+        } else {
+            int x = first;
+            for (; x - 3 >= 0; x -= 4) {
+                if (taps_recent_left[x] || taps_recent_left[x - 1] || taps_recent_left[x - 2] ||
+                    taps_recent_left[x - 3]) {
+                    for (int k = 0; k < 4; ++k)
+                        blur_pixel_serial(row, s, self, inner, x - k, chain);
+                } else {
+                    blend4(x - 3, y);
+                    chain.last_x = -1000;
+                }
+            }
+            for (; x >= 0; --x)
+                blur_pixel_serial(row, s, self, inner, x, chain);
+        }
+    });
+}
+
+void radial_blur(uint32_t* frame, float centre_x, float centre_y, float step, float self_weight, float inner_weight)
+{
+    if (mmx_enabled)
+        radial_blur_mmx(frame, centre_x, centre_y, step, self_weight, inner_weight);
+    else
+        radial_blur_plain(frame, centre_x, centre_y, step, self_weight, inner_weight);
+}

@@ -1,0 +1,148 @@
+// Filling a frame through the mapping grid: the texture mapper in a plain
+// and a fast form, and the frame mapper.
+#include "parts/grid_mappers.h"
+
+#include "fx2d/mapping_grid.h"
+#include "timeline/blenders.h"
+
+#if !defined(__SSE2__)
+#error "the fast grid mapper needs SSE2"
+#endif
+#include <emmintrin.h>
+
+namespace {
+
+constexpr int width = 320;
+constexpr int cell = 8;
+
+// 16.16 values step in 32-bit arithmetic that wraps, and differences are
+// divided by 8 with an arithmetic shift.
+inline uint32_t eighth(uint32_t to, uint32_t from)
+{
+    return static_cast<uint32_t>(static_cast<int32_t>(to - from) >> 3);
+}
+
+struct CellCorners {
+    uint32_t tl_u, tl_v, tr_u, tr_v, bl_u, bl_v, br_u, br_v;
+};
+
+inline CellCorners corners(int ci, int cj)
+{
+    const GridPoint& tl = mapping_grid[cj * grid_columns + ci];
+    const GridPoint& tr = mapping_grid[cj * grid_columns + ci + 1];
+    const GridPoint& bl = mapping_grid[(cj + 1) * grid_columns + ci];
+    const GridPoint& br = mapping_grid[(cj + 1) * grid_columns + ci + 1];
+    return {static_cast<uint32_t>(tl.u), static_cast<uint32_t>(tl.v), static_cast<uint32_t>(tr.u),
+            static_cast<uint32_t>(tr.v), static_cast<uint32_t>(bl.u), static_cast<uint32_t>(bl.v),
+            static_cast<uint32_t>(br.u), static_cast<uint32_t>(br.v)};
+}
+
+inline int held(int n, int limit)
+{
+    return n < 0 ? 0 : (n > limit ? limit : n);
+}
+
+// Walks every cell: for each of its 8 rows, calls row(destination row
+// pointer, u, v, du, dv) for the 8 pixels from the left edge.
+template <typename Corners, typename Row>
+void walk_cells(uint32_t* destination, int cells_across, int cells_down, Corners get_corners, Row row)
+{
+    cells_across = held(cells_across, grid_columns - 1);
+    cells_down = held(cells_down, grid_rows - 1);
+    for (int cj = 0; cj < cells_down; ++cj)
+        for (int ci = 0; ci < cells_across; ++ci) {
+            const CellCorners c = get_corners(ci, cj);
+            uint32_t lu = c.tl_u, lv = c.tl_v, ru = c.tr_u, rv = c.tr_v;
+            const uint32_t dlu = eighth(c.bl_u, c.tl_u), dlv = eighth(c.bl_v, c.tl_v);
+            const uint32_t dru = eighth(c.br_u, c.tr_u), drv = eighth(c.br_v, c.tr_v);
+            uint32_t* d = destination + cj * cell * width + ci * cell;
+            for (int py = 0; py < cell; ++py, d += width) {
+                row(d, lu, lv, eighth(ru, lu), eighth(rv, lv));
+                lu += dlu;
+                lv += dlv;
+                ru += dru;
+                rv += drv;
+            }
+        }
+}
+
+inline uint32_t texel_index(uint32_t u, uint32_t v)
+{
+    return ((v >> 8) & 0xFF00) | ((u >> 16) & 0xFF);
+}
+
+}
+
+void grid_map_texture_plain(uint32_t* destination, const uint32_t* texture, int cells_across, int cells_down)
+{
+    walk_cells(destination, cells_across, cells_down, corners,
+               [texture](uint32_t* d, uint32_t u, uint32_t v, uint32_t du, uint32_t dv) {
+                   for (int x = 0; x < cell; ++x, u += du, v += dv)
+                       d[x] = texture[texel_index(u, v)];
+               });
+}
+
+// The eight positions of a cell row are stepped in two registers of four
+// lanes and turned into texel indices together; the texels are then fetched
+// one by one.
+void grid_map_texture_mmx(uint32_t* destination, const uint32_t* texture, int cells_across, int cells_down)
+{
+    const __m128i low_byte = _mm_set1_epi32(0xFF);
+    const __m128i row_byte = _mm_set1_epi32(0xFF00);
+    alignas(16) uint32_t index[8];
+    walk_cells(destination, cells_across, cells_down, corners,
+               [&](uint32_t* d, uint32_t u, uint32_t v, uint32_t du, uint32_t dv) {
+                   const __m128i u0 = _mm_add_epi32(_mm_set1_epi32(static_cast<int>(u)),
+                                                    _mm_set_epi32(static_cast<int>(3 * du), static_cast<int>(2 * du),
+                                                                  static_cast<int>(du), 0));
+                   const __m128i v0 = _mm_add_epi32(_mm_set1_epi32(static_cast<int>(v)),
+                                                    _mm_set_epi32(static_cast<int>(3 * dv), static_cast<int>(2 * dv),
+                                                                  static_cast<int>(dv), 0));
+                   const __m128i u1 = _mm_add_epi32(u0, _mm_set1_epi32(static_cast<int>(4 * du)));
+                   const __m128i v1 = _mm_add_epi32(v0, _mm_set1_epi32(static_cast<int>(4 * dv)));
+                   auto indices = [&](__m128i uu, __m128i vv) {
+                       return _mm_or_si128(_mm_and_si128(_mm_srli_epi32(vv, 8), row_byte),
+                                           _mm_and_si128(_mm_srli_epi32(uu, 16), low_byte));
+                   };
+                   _mm_store_si128(reinterpret_cast<__m128i*>(index), indices(u0, v0));
+                   _mm_store_si128(reinterpret_cast<__m128i*>(index + 4), indices(u1, v1));
+                   for (int x = 0; x < cell; ++x)
+                       d[x] = texture[index[x]];
+               });
+}
+
+void grid_map_texture(uint32_t* destination, const uint32_t* texture, int cells_across, int cells_down)
+{
+    if (mmx_enabled)
+        grid_map_texture_mmx(destination, texture, cells_across, cells_down);
+    else
+        grid_map_texture_plain(destination, texture, cells_across, cells_down);
+}
+
+void grid_map_frame(uint32_t* destination, const uint32_t* source, int cells_across, int cells_down)
+{
+    // Corners are held inside the source, with a margin of 16/65536 pixel
+    // at the low end: stepping by eighths rounded down can undershoot the
+    // lower corner by up to 12 units, never overshoot the higher one.
+    constexpr uint32_t low = 16;
+    constexpr uint32_t high_u = (319u << 16) | 0xFFFF;
+    constexpr uint32_t high_v = (239u << 16) | 0xFFFF;
+    auto hold = [](int32_t value, uint32_t high) {
+        return value < static_cast<int32_t>(low)
+                   ? low
+                   : (static_cast<uint32_t>(value) > high ? high : static_cast<uint32_t>(value));
+    };
+    auto held_corners = [&](int ci, int cj) {
+        const GridPoint& tl = mapping_grid[cj * grid_columns + ci];
+        const GridPoint& tr = mapping_grid[cj * grid_columns + ci + 1];
+        const GridPoint& bl = mapping_grid[(cj + 1) * grid_columns + ci];
+        const GridPoint& br = mapping_grid[(cj + 1) * grid_columns + ci + 1];
+        return CellCorners{hold(tl.u, high_u), hold(tl.v, high_v), hold(tr.u, high_u), hold(tr.v, high_v),
+                           hold(bl.u, high_u), hold(bl.v, high_v), hold(br.u, high_u), hold(br.v, high_v)};
+    };
+    walk_cells(destination, cells_across, cells_down, held_corners,
+               [source](uint32_t* d, uint32_t u, uint32_t v, uint32_t du, uint32_t dv) {
+                   for (int x = 0; x < cell; ++x, u += du, v += dv)
+                       d[x] = source[(v >> 16) * width + (u >> 16)];
+               });
+}

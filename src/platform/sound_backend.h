@@ -1,0 +1,20 @@
+// What each sound back end supplies to the device layer: opening the output,
+// and bracketing every touch of the buffers so the mixer sees a consistent state.
+#pragma once
+
+struct SoundBackend {
+    bool (*open)(int rate, int bits);
+    void (*close)();
+    // Before the buffers are read or changed: SDL takes the audio lock, the
+    // headless device first plays everything up to the show clock.
+    void (*enter)();
+    void (*leave)();
+    // A buffer has just started to play at this frequency.
+    void (*started)(int frequency);
+};
+
+const SoundBackend& sound_backend_sdl();
+const SoundBackend& sound_backend_headless();
+
+// The WAV path set for the headless device ("" for none).
+const char* sound_wav_output_path();

@@ -1,0 +1,41 @@
+// The span operations: the innermost loops that fill one run of pixels on one
+// row from the span values the walkers set, with the shared texel fetch.
+#pragma once
+#include <cstdint>
+
+// Span values. The walker sets them before a call; the operation advances
+// them and leaves them advanced, so a following run on the same row goes on
+// where this one stopped. 16.16 values (u, v, shade, r, g, b) are stepped with
+// wrapping arithmetic; depth values compare as signed.
+struct SpanState {
+    uint32_t* dst;    // next frame pixel
+    int32_t* zptr;    // its depth entry
+    int32_t count;    // pixels to draw, at least 1
+    int32_t z, dz;    // depth value and step per pixel
+    int32_t u, v, du, dv;
+    int32_t shade, dshade;
+    int32_t r, g, b, dr, dg, db;
+    // Per-triangle copies from the material and the view.
+    const uint32_t* texels;
+    int32_t u_shift, u_mask, v_shift, v_mask;
+    uint32_t* pixels;
+    int32_t* depth_buffer;
+    int32_t pitch;
+    // Row of mul_table for the opacity level of the current selection.
+    const uint8_t* opacity_row;
+};
+
+extern SpanState span_state;
+
+using SpanOperation = void (*)();
+
+void span_copy_depth();
+void span_copy();
+void span_shade();
+void span_rgb_depth();
+void span_rgb();
+void span_half_depth();
+void span_add_shade_test();
+void span_add_shade_depth();
+void span_add_opacity();
+void span_add_opacity_depth();

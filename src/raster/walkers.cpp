@@ -1,0 +1,424 @@
+// The eight triangle walkers. The affine ones interpolate u, v and their
+// extras linearly in screen space; the perspective ones interpolate u*w, v*w
+// and w and divide once every 16 pixels; the flat one fills with one colour
+// in 16.16 fixed point.
+#include "raster/walkers.h"
+
+#include "engine/scene.h"
+#include "raster/raster.h"
+
+EdgeState edge_state;
+float grad_x[MAX_INTERPOLANTS];
+float grad_y[MAX_INTERPOLANTS];
+
+namespace {
+
+constexpr float FIXED_ONE = 65536.0f;
+constexpr float DEPTH_SCALE = 1e9f;
+
+// Corner values of the interpolants, in the walker's order.
+struct Corners {
+    float a[MAX_INTERPOLANTS], b[MAX_INTERPOLANTS], c[MAX_INTERPOLANTS];
+};
+
+template <int N>
+void compute_gradients(const Corners& q)
+{
+    const TriangleSetup& s = tri_setup;
+    for (int i = 0; i < N; ++i) {
+        const float ab = q.b[i] - q.a[i];
+        const float ac = q.c[i] - q.a[i];
+        grad_x[i] = (ac * s.dy_ab - ab * s.dy_ac) * s.inv_area;
+        grad_y[i] = (ab * s.dx_ac - ac * s.dx_ab) * s.inv_area;
+    }
+}
+
+// Starts the left edge at corner p on `row`: x and every interpolant are
+// moved from the corner down to the row along the edge.
+template <int N>
+void start_left(const Vertex* p, const float* qp, int32_t row, float slope)
+{
+    const float pre = static_cast<float>(row) - p->screen_y;
+    edge_state.left_x = p->screen_x + pre * slope;
+    edge_state.left_slope = slope;
+    for (int i = 0; i < N; ++i) {
+        edge_state.dq[i] = slope * grad_x[i] + grad_y[i];
+        edge_state.q[i] = qp[i] + pre * edge_state.dq[i];
+    }
+}
+
+void start_right(const Vertex* p, int32_t row, float slope)
+{
+    const float pre = static_cast<float>(row) - p->screen_y;
+    edge_state.right_x = p->screen_x + pre * slope;
+    edge_state.right_slope = slope;
+}
+
+// Walks the upper half (rows row_a to row_b - 1, between the long edge A-C
+// and A-B) and the lower half (rows row_b to row_c - 1, between A-C and B-C)
+// through the current row loop. The long edge normally carries on as
+// stepped; with RECOMPUTE_LONG its x for the lower half is recomputed from
+// its value on row_a.
+template <int N, bool DEPTH, bool RECOMPUTE_LONG>
+void walk_halves(const Corners& q)
+{
+    const TriangleSetup& s = tri_setup;
+    const Vertex* a = cur_a;
+    const Vertex* b = cur_b;
+    const int32_t pitch = span_state.pitch;
+    edge_state.row = s.row_a;
+    edge_state.pixel_row = span_state.pixels + s.row_a * pitch;
+    if (DEPTH)
+        edge_state.depth_row = span_state.depth_buffer + s.row_a * pitch;
+
+    if (!s.long_right) {
+        start_left<N>(a, q.a, s.row_a, s.slope_ac);
+        const float long_x = edge_state.left_x;
+        if (s.row_a < s.row_b) {
+            start_right(a, s.row_a, s.slope_ab);
+            edge_state.end_row = s.row_b;
+            row_walker();
+        }
+        if (s.row_c > s.row_b) {
+            start_right(b, s.row_b, s.slope_bc);
+            if (RECOMPUTE_LONG)
+                edge_state.left_x = long_x + static_cast<float>(s.row_b - s.row_a) * s.slope_ac;
+            edge_state.end_row = s.row_c;
+            row_walker();
+        }
+    } else {
+        start_right(a, s.row_a, s.slope_ac);
+        const float long_x = edge_state.right_x;
+        if (s.row_a < s.row_b) {
+            start_left<N>(a, q.a, s.row_a, s.slope_ab);
+            edge_state.end_row = s.row_b;
+            row_walker();
+        }
+        if (s.row_c > s.row_b) {
+            start_left<N>(b, q.b, s.row_b, s.slope_bc);
+            if (RECOMPUTE_LONG)
+                edge_state.right_x = long_x + static_cast<float>(s.row_b - s.row_a) * s.slope_ac;
+            edge_state.end_row = s.row_c;
+            row_walker();
+        }
+    }
+}
+
+// Interpolant order of the affine walkers: u, v, then shade, then r, g, b,
+// then w, each only when the walker has it.
+template <bool SHADE, bool RGB, bool DEPTH>
+struct Affine {
+    static constexpr int U = 0, V = 1;
+    static constexpr int S = 2;
+    static constexpr int R = 2 + SHADE, G = R + 1, B = R + 2;
+    static constexpr int W = 2 + SHADE + 3 * RGB;
+    static constexpr int N = W + DEPTH;
+};
+
+template <bool SHADE, bool RGB, bool DEPTH>
+void walk_affine_triangle()
+{
+    using L = Affine<SHADE, RGB, DEPTH>;
+    if (setup_triangle())
+        return;
+    Corners q;
+    const Vertex* corner[3] = {cur_a, cur_b, cur_c};
+    float* out[3] = {q.a, q.b, q.c};
+    for (int k = 0; k < 3; ++k) {
+        const Vertex* p = corner[k];
+        out[k][L::U] = p->u;
+        out[k][L::V] = p->v;
+        if (SHADE)
+            out[k][L::S] = p->shade;
+        if (RGB) {
+            out[k][L::R] = p->r;
+            out[k][L::G] = p->g;
+            out[k][L::B] = p->b;
+        }
+        if (DEPTH)
+            out[k][L::W] = 1.0f / p->depth;
+    }
+    compute_gradients<L::N>(q);
+
+    // Per-pixel steps, fixed for the whole triangle.
+    span_state.du = static_cast<int32_t>(grad_x[L::U] * FIXED_ONE);
+    span_state.dv = static_cast<int32_t>(grad_x[L::V] * FIXED_ONE);
+    if (SHADE)
+        span_state.dshade = static_cast<int32_t>(grad_x[L::S] * FIXED_ONE);
+    if (RGB) {
+        span_state.dr = static_cast<int32_t>(grad_x[L::R] * FIXED_ONE);
+        span_state.dg = static_cast<int32_t>(grad_x[L::G] * FIXED_ONE);
+        span_state.db = static_cast<int32_t>(grad_x[L::B] * FIXED_ONE);
+    }
+    if (DEPTH)
+        span_state.dz = static_cast<int32_t>(grad_x[L::W] * DEPTH_SCALE);
+
+    walk_halves<L::N, DEPTH, false>(q);
+}
+
+template <bool SHADE, bool RGB, bool DEPTH>
+void rows_affine_loop()
+{
+    using L = Affine<SHADE, RGB, DEPTH>;
+    EdgeState& e = edge_state;
+    const SpanOperation op = span_operation;
+    const int32_t pitch = span_state.pitch;
+    for (; e.row < e.end_row; ++e.row) {
+        const int32_t x_start = ceil_int(e.left_x);
+        const int32_t count = ceil_int(e.right_x) - x_start;
+        if (count > 0) {
+            const float pre_x = static_cast<float>(x_start) - e.left_x;
+            span_state.u = static_cast<int32_t>((e.q[L::U] + pre_x * grad_x[L::U]) * FIXED_ONE);
+            span_state.v = static_cast<int32_t>((e.q[L::V] + pre_x * grad_x[L::V]) * FIXED_ONE);
+            if (SHADE)
+                span_state.shade =
+                    static_cast<int32_t>((e.q[L::S] + pre_x * grad_x[L::S]) * FIXED_ONE);
+            if (RGB) {
+                span_state.r = static_cast<int32_t>((e.q[L::R] + pre_x * grad_x[L::R]) * FIXED_ONE);
+                span_state.g = static_cast<int32_t>((e.q[L::G] + pre_x * grad_x[L::G]) * FIXED_ONE);
+                span_state.b = static_cast<int32_t>((e.q[L::B] + pre_x * grad_x[L::B]) * FIXED_ONE);
+            }
+            if (DEPTH) {
+                span_state.z =
+                    static_cast<int32_t>((e.q[L::W] + pre_x * grad_x[L::W]) * DEPTH_SCALE);
+                span_state.zptr = e.depth_row + x_start;
+            }
+            span_state.dst = e.pixel_row + x_start;
+            span_state.count = count;
+            op();
+        }
+        e.left_x += e.left_slope;
+        e.right_x += e.right_slope;
+        for (int i = 0; i < L::N; ++i)
+            e.q[i] += e.dq[i];
+        e.pixel_row += pitch;
+        if (DEPTH)
+            e.depth_row += pitch;
+    }
+}
+
+// Interpolant order of the perspective walkers: w, u*w, v*w, then r, g, b.
+constexpr int PW = 0, PU = 1, PV = 2, PR = 3, PG = 4, PB = 5;
+
+template <bool RGB>
+void walk_persp_triangle()
+{
+    constexpr int N = RGB ? 6 : 3;
+    if (setup_triangle())
+        return;
+    Corners q;
+    const Vertex* corner[3] = {cur_a, cur_b, cur_c};
+    float* out[3] = {q.a, q.b, q.c};
+    for (int k = 0; k < 3; ++k) {
+        const Vertex* p = corner[k];
+        const float w = 1.0f / p->depth;
+        out[k][PW] = w;
+        out[k][PU] = p->u * w;
+        out[k][PV] = p->v * w;
+        if (RGB) {
+            out[k][PR] = p->r;
+            out[k][PG] = p->g;
+            out[k][PB] = p->b;
+        }
+    }
+    compute_gradients<N>(q);
+    span_state.dz = static_cast<int32_t>(grad_x[PW] * DEPTH_SCALE);
+    if (RGB) {
+        span_state.dr = static_cast<int32_t>(grad_x[PR] * FIXED_ONE);
+        span_state.dg = static_cast<int32_t>(grad_x[PG] * FIXED_ONE);
+        span_state.db = static_cast<int32_t>(grad_x[PB] * FIXED_ONE);
+    }
+    // Only the plain perspective walker recomputes its long edge; the colour
+    // one carries it as stepped like the affine walkers.
+    walk_halves<N, true, !RGB>(q);
+}
+
+// n / d truncated toward zero, for d from 1 to 15, by a multiplication:
+// floor(|n| * m / 2^s) with m = ceil(2^s / d) and s = 32 + floor(log2 d) is
+// floor(|n| / d) for every |n| <= 2^31 (the error |n| * (m * d - 2^s) stays
+// below 2^s), and the product fits in 64 bits.
+struct Reciprocal {
+    uint64_t m;
+    unsigned s;
+};
+
+constexpr Reciprocal reciprocal(unsigned d)
+{
+    unsigned s = 32;
+    for (unsigned x = d; x > 1; x >>= 1)
+        ++s;
+    return {((uint64_t{1} << s) + d - 1) / d, s};
+}
+
+constexpr Reciprocal short_run_reciprocals[16] = {
+    {0, 0},           reciprocal(1),  reciprocal(2),  reciprocal(3),  reciprocal(4),
+    reciprocal(5),    reciprocal(6),  reciprocal(7),  reciprocal(8),  reciprocal(9),
+    reciprocal(10),   reciprocal(11), reciprocal(12), reciprocal(13), reciprocal(14),
+    reciprocal(15),
+};
+
+} // namespace
+
+int32_t divide_short(int32_t n, int32_t d)
+{
+    const Reciprocal r = short_run_reciprocals[d];
+    const uint64_t magnitude = n < 0 ? uint64_t{0} - static_cast<uint64_t>(static_cast<int64_t>(n))
+                                     : static_cast<uint64_t>(n);
+    const uint32_t q = static_cast<uint32_t>((magnitude * r.m) >> r.s);
+    return n < 0 ? static_cast<int32_t>(0u - q) : static_cast<int32_t>(q);
+}
+
+namespace {
+
+// Wrapping difference of two 16.16 positions, as a signed step.
+inline int32_t diff(int32_t end, int32_t start)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(end) - static_cast<uint32_t>(start));
+}
+
+template <bool RGB>
+void rows_persp_loop()
+{
+    constexpr int N = RGB ? 6 : 3;
+    EdgeState& e = edge_state;
+    const SpanOperation op = span_operation;
+    const int32_t pitch = span_state.pitch;
+    const float dw = grad_x[PW], du = grad_x[PU], dv = grad_x[PV];
+    const float dw16 = 16.0f * dw, du16 = 16.0f * du, dv16 = 16.0f * dv;
+    for (; e.row < e.end_row; ++e.row) {
+        const int32_t x_start = ceil_int(e.left_x);
+        int32_t left = ceil_int(e.right_x) - x_start;
+        if (left > 0) {
+            const float pre_x = static_cast<float>(x_start) - e.left_x;
+            float W = e.q[PW] + pre_x * dw;
+            float U = e.q[PU] + pre_x * du;
+            float V = e.q[PV] + pre_x * dv;
+            span_state.z = static_cast<int32_t>(W * DEPTH_SCALE);
+            float k = FIXED_ONE / W;  // at the row's first pixel
+            int32_t u_start = static_cast<int32_t>(U * k);
+            int32_t v_start = static_cast<int32_t>(V * k);
+            span_state.u = u_start;
+            span_state.v = v_start;
+            if (RGB) {
+                span_state.r = static_cast<int32_t>((e.q[PR] + pre_x * grad_x[PR]) * FIXED_ONE);
+                span_state.g = static_cast<int32_t>((e.q[PG] + pre_x * grad_x[PG]) * FIXED_ONE);
+                span_state.b = static_cast<int32_t>((e.q[PB] + pre_x * grad_x[PB]) * FIXED_ONE);
+            }
+            span_state.dst = e.pixel_row + x_start;
+            span_state.zptr = e.depth_row + x_start;
+            W += dw16;
+            U += du16;
+            V += dv16;
+            // Exact texture positions every 16 pixels and at the row's end,
+            // linear steps between. The span's running u, v are not reset
+            // between runs, so they keep what the shift or division dropped.
+            // The factor 65536 / W of a run's end is only needed for a full
+            // run; a short run divides at its own end.
+            while (left > 0) {
+                int32_t u_end, v_end;
+                if (left >= 16) {
+                    k = FIXED_ONE / W;
+                    u_end = static_cast<int32_t>(U * k);
+                    v_end = static_cast<int32_t>(V * k);
+                    W += dw16;
+                    U += du16;
+                    V += dv16;
+                    span_state.count = 16;
+                    span_state.du = diff(u_end, u_start) >> 4;
+                    span_state.dv = diff(v_end, v_start) >> 4;
+                } else {
+                    const float t = static_cast<float>(16 - left);
+                    const float k_end = FIXED_ONE / (W - t * dw);
+                    u_end = static_cast<int32_t>((U - t * du) * k_end);
+                    v_end = static_cast<int32_t>((V - t * dv) * k_end);
+                    span_state.count = left;
+                    span_state.du = divide_short(diff(u_end, u_start), left);
+                    span_state.dv = divide_short(diff(v_end, v_start), left);
+                    left = 0;
+                }
+                op();
+                u_start = u_end;
+                v_start = v_end;
+                left -= 16;
+            }
+        }
+        e.left_x += e.left_slope;
+        e.right_x += e.right_slope;
+        for (int i = 0; i < N; ++i)
+            e.q[i] += e.dq[i];
+        e.pixel_row += pitch;
+        e.depth_row += pitch;
+    }
+}
+
+// The flat fill's rows between two 16.16 edges.
+void flat_rows(int32_t left, int32_t left_step, int32_t right, int32_t right_step, int32_t rows)
+{
+    const uint32_t colour = flat_colour;
+    uint32_t* row = edge_state.pixel_row;
+    const int32_t pitch = span_state.pitch;
+    for (; rows > 0; --rows) {
+        const int32_t x_start = diff(left, -0xFFFF) >> 16;
+        const int32_t x_end = diff(right, -0xFFFF) >> 16;
+        for (int32_t x = x_start; x < x_end; ++x)
+            row[x] = colour;
+        left = diff(left, -left_step);
+        right = diff(right, -right_step);
+        row += pitch;
+    }
+    edge_state.pixel_row = row;
+}
+
+inline int32_t to_fixed(float x)
+{
+    return static_cast<int32_t>(x * FIXED_ONE);
+}
+
+} // namespace
+
+void walk_flat()
+{
+    if (setup_triangle())
+        return;
+    const TriangleSetup& s = tri_setup;
+    const Vertex* a = cur_a;
+    const Vertex* b = cur_b;
+    edge_state.pixel_row = span_state.pixels + s.row_a * span_state.pitch;
+
+    // The long edge on row_a, and on row_b recomputed from there.
+    const float long_a = a->screen_x + (static_cast<float>(s.row_a) - a->screen_y) * s.slope_ac;
+    const float long_b = long_a + static_cast<float>(s.row_b - s.row_a) * s.slope_ac;
+    const int32_t long_step = to_fixed(s.slope_ac);
+    if (s.row_a < s.row_b) {
+        const float x = a->screen_x + (static_cast<float>(s.row_a) - a->screen_y) * s.slope_ab;
+        const int32_t step = to_fixed(s.slope_ab);
+        if (s.long_right)
+            flat_rows(to_fixed(x), step, to_fixed(long_a), long_step, s.row_b - s.row_a);
+        else
+            flat_rows(to_fixed(long_a), long_step, to_fixed(x), step, s.row_b - s.row_a);
+    }
+    if (s.row_c > s.row_b) {
+        const float x = b->screen_x + (static_cast<float>(s.row_b) - b->screen_y) * s.slope_bc;
+        const int32_t step = to_fixed(s.slope_bc);
+        if (s.long_right)
+            flat_rows(to_fixed(x), step, to_fixed(long_b), long_step, s.row_c - s.row_b);
+        else
+            flat_rows(to_fixed(long_b), long_step, to_fixed(x), step, s.row_c - s.row_b);
+    }
+}
+
+void walk_affine() { walk_affine_triangle<false, false, false>(); }
+void walk_affine_depth() { walk_affine_triangle<false, false, true>(); }
+void walk_affine_shade() { walk_affine_triangle<true, false, false>(); }
+void walk_affine_shade_depth() { walk_affine_triangle<true, false, true>(); }
+void walk_affine_rgb_depth() { walk_affine_triangle<false, true, true>(); }
+void walk_persp_depth() { walk_persp_triangle<false>(); }
+void walk_persp_rgb_depth() { walk_persp_triangle<true>(); }
+
+void rows_affine() { rows_affine_loop<false, false, false>(); }
+void rows_affine_depth() { rows_affine_loop<false, false, true>(); }
+void rows_affine_shade() { rows_affine_loop<true, false, false>(); }
+void rows_affine_shade_depth() { rows_affine_loop<true, false, true>(); }
+void rows_affine_rgb_depth() { rows_affine_loop<false, true, true>(); }
+void rows_persp_depth() { rows_persp_loop<false>(); }
+void rows_persp_rgb_depth() { rows_persp_loop<true>(); }

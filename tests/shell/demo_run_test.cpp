@@ -1,0 +1,123 @@
+// The programs run end to end, headless: options, start-up failures, capture,
+// and a whole show that ends by itself.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "support/run_program.h"
+
+namespace {
+
+std::vector<std::string> list_dir(const std::string& dir)
+{
+    std::vector<std::string> names;
+    if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* e = readdir(d))
+            if (e->d_name[0] != '.')
+                names.push_back(e->d_name);
+        closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void remove_dir(const std::string& dir)
+{
+    for (const std::string& name : list_dir(dir))
+        unlink((dir + "/" + name).c_str());
+    rmdir(dir.c_str());
+}
+
+// The data directory the build generates (an empty one stands in while the
+// show loads nothing from it).
+std::string data_dir()
+{
+    static std::string dir = [] {
+        std::string built = CORVANE_TEST_DATA_DIR;
+        return access(built.c_str(), F_OK) == 0 ? built : make_temp_dir("data");
+    }();
+    return dir;
+}
+
+TEST(DemoRun, BadUsageExitsWithTwo)
+{
+    const std::vector<std::vector<std::string>> cases = {
+        {"--bogus"},
+        {"--fixed-fps", "abc"},
+        {"--fixed-fps"},
+        {"--start", "-3"},
+        {"--start", "nan"},
+        {"--capture-at", "1,x", "--capture", "/tmp"},
+        {"--capture-at", "1"},
+        {"--wav", "x.wav"},                 // needs --headless
+        {"--start", "10", "--end", "5"},
+        {"--window=yes"},
+    };
+    for (const auto& args : cases) {
+        ProgramResult r = run_program(CORVANE_DEMO_BINARY, args);
+        EXPECT_EQ(r.exit_code, 2) << args[0];
+        EXPECT_NE(r.err.find("demo: "), std::string::npos) << r.err;
+    }
+}
+
+TEST(DemoRun, HelpAndVersion)
+{
+    ProgramResult help = run_program(CORVANE_DEMO_BINARY, {"--help"});
+    EXPECT_EQ(help.exit_code, 0);
+    EXPECT_NE(help.out.find("--headless"), std::string::npos);
+    ProgramResult version = run_program(CORVANE_DEMO_LITE_BINARY, {"--version"});
+    EXPECT_EQ(version.exit_code, 0);
+    EXPECT_EQ(version.out.rfind("demo-lite ", 0), 0u);
+}
+
+TEST(DemoRun, MissingDataDirectoryIsReported)
+{
+    ProgramResult r = run_program(CORVANE_DEMO_BINARY, {"--headless", "--data", "/nonexistent/corvane"});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_NE(r.err.find("/nonexistent/corvane"), std::string::npos);
+}
+
+TEST(DemoRun, DisplayThatCannotOpenEndsWithItsMessage)
+{
+    for (const char* mode : {"7", "-2"}) {
+        ProgramResult r = run_program(CORVANE_DEMO_BINARY,
+                                      {"--headless", "--data", data_dir(), "/nosound", "/v", mode, "/fps"});
+        EXPECT_EQ(r.exit_code, 1) << mode;
+        EXPECT_NE(r.err.find("Corvane: Error! Unable to init Direct Draw."), std::string::npos) << r.err;
+        // The frame-rate box still comes, with no frames run.
+        EXPECT_NE(r.err.find("Average fps: 0.000000"), std::string::npos) << r.err;
+    }
+}
+
+TEST(DemoRun, CapturesTheRequestedFramesAndStops)
+{
+    std::string dir = make_temp_dir("capture");
+    ProgramResult r = run_program(CORVANE_DEMO_BINARY,
+                                  {"--headless", "--data", data_dir(), "--end", "1.0", "--capture", dir,
+                                   "--capture-at", "0.5,0,0.51", "/nosound", "/v", "2"});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    std::vector<std::string> files = list_dir(dir);
+    // One frame for each requested time: the first at or after it, at 1/60 s steps.
+    ASSERT_EQ(files.size(), 3u);
+    EXPECT_EQ(files[0], "frame_000001_t0000.000.png");
+    EXPECT_EQ(files[1], "frame_000031_t0000.500.png");
+    EXPECT_EQ(files[2], "frame_000032_t0000.517.png");
+    remove_dir(dir);
+}
+
+TEST(DemoRun, WholeShowEndsByItselfHeadless)
+{
+    for (const char* binary : {CORVANE_DEMO_BINARY, CORVANE_DEMO_LITE_BINARY}) {
+        ProgramResult r = run_program(binary, {"--headless", "--data", data_dir(), "--fixed-fps", "10",
+                                               "/nosound", "/fps"});
+        EXPECT_EQ(r.exit_code, 0) << binary << r.err;
+        // 266 s at 10 frames a second: the first frame past 266 s is the last.
+        EXPECT_NE(r.err.find("Average fps: "), std::string::npos) << r.err;
+    }
+}
+
+} // namespace

@@ -1,0 +1,16 @@
+// Running one of the programs as a child process and collecting what it
+// printed and how it ended.
+#pragma once
+#include <string>
+#include <vector>
+
+struct ProgramResult {
+    int exit_code = -1;      // -1 when it did not exit normally
+    std::string out;         // standard output
+    std::string err;         // standard error
+};
+
+ProgramResult run_program(const std::string& binary, const std::vector<std::string>& args);
+
+// A fresh empty directory under the system's temporary folder.
+std::string make_temp_dir(const std::string& tag);
