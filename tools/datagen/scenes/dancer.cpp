@@ -114,17 +114,18 @@ int add_dancer(SceneModel* model, bool hand_offset)
     // Head: the face material on the front, planar coordinates seen from the front.
     {
         MeshBuilder b;
-        std::vector<RingSpec> r = {{151.5f, 3.5f, 3.5f, 0}, {154.5f, 4.8f, 5.5f, -2.5f}, {158, 6.3f, 8.0f, -1.5f},
-                                   {162.5f, 7.2f, 9.4f, -0.8f}, {167, 7.6f, 9.8f, -0.3f}, {171.5f, 7.2f, 9.0f, 0.2f},
-                                   {175, 5.2f, 6.6f, 0.5f}, {177, 2.0f, 2.5f, 0.5f}};
+        std::vector<RingSpec> r = {{151.5f, 3.5f, 3.5f, 0}, {154.2f, 5.0f, 5.6f, -2.3f}, {157.5f, 6.6f, 8.2f, -1.4f},
+                                   {161.5f, 7.6f, 9.5f, -0.8f}, {165.5f, 8.0f, 9.9f, -0.3f}, {169.5f, 7.6f, 9.2f, 0.2f},
+                                   {172.8f, 5.6f, 6.9f, 0.5f}, {174.8f, 2.2f, 2.7f, 0.5f}};
         loft(&b, rings_y(r, 0), 10, up, side,
              [&](Vec3 c, Vec3 out) {
                  // The face in front and under the chin (its texture's bottom is skin), hair elsewhere.
-                 return ((out.z < -0.45f && c.y < 173.5f) || c.y < 154.5f) ? face : hair;
+                 return ((out.z < -0.45f && c.y < 171.5f) || c.y < 154.0f) ? face : hair;
              },
              [&](Corner* c, int) {
-                 c->u = (c->p.x + 8.0f) / 16.0f;
-                 c->v = (c->p.y - 152.0f) / 25.0f;
+                 // The face picture spans the head's front: hairline at the top, chin at the bottom.
+                 c->u = (c->p.x + 8.5f) / 17.0f;
+                 c->v = (c->p.y - 152.0f) / 23.0f;
              });
         finish_part(model, b, HEAD, hand_offset, dummy_id);
     }

@@ -4,12 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-struct MorphPoint {
-    int x, y;
-};
-
-constexpr int MORPH_COLUMNS = 9;
-constexpr int MORPH_ROWS = 7;
+#include "loaders/morph.h"
 
 // grid_a and grid_b hold rows top first, columns left first, each point in
 // its own picture's pixels; the file stores B's x plus 320.

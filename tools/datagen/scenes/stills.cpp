@@ -89,7 +89,7 @@ std::vector<StillShot> still_shots()
     {
         PoseParams p = standing();
         p.head_pitch = -0.05f;
-        Vec3 face = head_point(p, {0, 164, -6});
+        Vec3 face = head_point(p, {0, 163, -6});
         shots.push_back({"gfx\\kfaceb.jpg", StillScene::Catwalk, p, v_add(face, {0, 2, -112}), face, 30});
         shots.push_back({"gfx\\kfacef.jpg", StillScene::Catwalk, p, v_add(face, {0, 2, -112}), face, 30});
     }
@@ -157,8 +157,8 @@ void shy_grids(std::vector<MorphPoint>* a, std::vector<MorphPoint>* b)
     // to beyond the other, rows from above the hair through the eyes
     // (row 2), the mouth (row 3) to the chin; the lowest row on the
     // shoulders and the neck, carried by the chest.
-    const float xs[7] = {-13, -7.0f, -2.9f, 0, 2.9f, 7.0f, 13};
-    const float ys[4] = {176, 170.5f, 166.5f, 159.2f};
+    const float xs[7] = {-13, -7.2f, -3.1f, 0, 3.1f, 7.2f, 13};
+    const float ys[4] = {174.5f, 169.5f, 165.3f, 158.6f};
     const float chest_xs[7] = {-24, -15, -7, 0, 7, 15, 24};
     for (int g = 0; g < 2; ++g) {
         std::vector<MorphPoint>& grid = *grids[g];
