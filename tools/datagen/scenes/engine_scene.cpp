@@ -169,9 +169,10 @@ std::unique_ptr<EngineScene> EngineScene::load(ShowScene which, bool textured)
     return s;
 }
 
-EngineScene::~EngineScene()
+EngineScene::~EngineScene() { release_scene(&scene_); }
+
+void release_scene(Scene* s)
 {
-    Scene* s = &scene_;
     for (int i = 0; i < s->object_count; ++i)
         release_node(&s->objects[i].node);
     for (int i = 0; i < s->dummy_count; ++i)

@@ -64,6 +64,10 @@ private:
     View view_{};
 };
 
+// Frees what the scene loader allocated for a scene (its arrays, nodes'
+// children and track keys).
+void release_scene(Scene* scene);
+
 // A data-set texture brought to a power-of-two size as the show's set-up
 // does; empty with code 0 when the file cannot be read.
 struct TextureData {
