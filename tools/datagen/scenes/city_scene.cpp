@@ -153,10 +153,12 @@ SceneModel build_city()
                 float x0 = front - side * 3, x1 = front - side * 50;
                 // Two faces, each readable from its own end of the street;
                 // the texture's panel is its middle half.
-                g.quad({{x0, y0, sz}, 0.23f, 0}, {{x1, y0, sz}, 0.77f, 0}, {{x1, y0 + 95, sz}, 0.77f, 1},
-                       {{x0, y0 + 95, sz}, 0.23f, 1}, mtl, {0, 0, -1});
-                g.quad({{x1, y0, sz + 3}, 0.23f, 0}, {{x0, y0, sz + 3}, 0.77f, 0}, {{x0, y0 + 95, sz + 3}, 0.77f, 1},
-                       {{x1, y0 + 95, sz + 3}, 0.23f, 1}, mtl, {0, 0, 1});
+                // Seen from -z the picture's left is at the smaller x, from +z at the larger.
+                const float lo = std::min(x0, x1), hi = std::max(x0, x1);
+                g.quad({{lo, y0, sz}, 0.23f, 0}, {{hi, y0, sz}, 0.77f, 0}, {{hi, y0 + 95, sz}, 0.77f, 1},
+                       {{lo, y0 + 95, sz}, 0.23f, 1}, mtl, {0, 0, -1});
+                g.quad({{hi, y0, sz + 3}, 0.23f, 0}, {{lo, y0, sz + 3}, 0.77f, 0}, {{lo, y0 + 95, sz + 3}, 0.77f, 1},
+                       {{hi, y0 + 95, sz + 3}, 0.23f, 1}, mtl, {0, 0, 1});
                 box(&g, {std::min(x0, x1), y0 - 3, sz - 1}, {std::max(x0, x1), y0, sz + 4}, metal, 0, false);
             } else if (kind == 1 || kind == 2) {
                 int mtl = kind == 1 ? neon[glow++ % 5] : boards[board++ % 19];
@@ -264,9 +266,9 @@ SceneModel build_city()
     model.cameras.push_back(CameraSpec());  // filled below, camera 0 first in the file
     model.cameras[0] = camera_from_shots(
         camera_name(0),
-        {// Frames 0-46: a high view down the street, slowly sinking.
-         {0, {-40, 520, -320}, {0, 120, 520}, 62}, {46, {-20, 430, -230}, {0, 110, 560}, 60},
-         {100, {0, 250, -150}, {0, 90, 500}, 60},
+        {// Frames 0-46: drifting slowly down over the start of the street.
+         {0, {-45, 200, -170}, {0, 70, 280}, 62}, {46, {-20, 160, -90}, {0, 70, 330}, 62},
+         {100, {0, 140, -110}, {0, 90, 350}, 62},
          // Frames 160-369: a fast flight down the street between the signs.
          {160, {0, 120, -120}, {0, 95, 400}, 64}, {210, {-35, 90, 160}, {10, 100, 700}, 66},
          {260, {30, 70, 430}, {-20, 110, 950}, 66}, {310, {-25, 105, 700}, {20, 95, 1200}, 64},

@@ -140,16 +140,16 @@ SceneModel build_catwalk()
             shots.push_back({f, eye, target, vfov / 0.75f * 180 / PI});
         }
         // Then a slow push toward the pose at the end of the catwalk.
-        shots.push_back({250, {60, 90, -300}, {0, 100, -15}, 42});
-        shots.push_back({270, {55, 95, -290}, {0, 100, -15}, 42});
-        shots.push_back({320, {25, 105, -250}, {0, 105, -15}, 40});
+        shots.push_back({250, {80, 100, -400}, {0, 92, -15}, 46});
+        shots.push_back({270, {72, 105, -390}, {0, 92, -15}, 46});
+        shots.push_back({320, {40, 115, -350}, {0, 95, -15}, 44});
         model.cameras.push_back(camera_from_shots(camera_name(0), shots));
     }
     {
         // Camera 1: the arrival and the pose, from the front and to the side.
         model.cameras.push_back(camera_from_shots(
             camera_name(1), {{0, {-220, 180, -300}, {0, 100, 0}, 40}, {218, {-220, 170, -320}, {0, 95, 40}, 42},
-                             {270, {-160, 125, -290}, {0, 95, -10}, 40}, {320, {-130, 120, -270}, {0, 95, -10}, 40}}));
+                             {270, {-170, 125, -320}, {0, 92, -10}, 46}, {320, {-140, 120, -300}, {0, 92, -10}, 46}}));
     }
     {
         // Camera 2: tracking beside the catwalk, a little ahead of the model.
@@ -168,11 +168,11 @@ SceneModel build_catwalk()
     model.cameras.push_back(camera_from_shots(
         camera_name(4), {{0, {0, 160, -520}, {0, 90, 0}, 38}, {190, {30, 110, -420}, {0, 95, 0}, 38}}));
     model.cameras.push_back(camera_from_shots(
-        camera_name(5), {{0, {330, 120, -210}, {0, 100, 0}, 42}, {50, {300, 140, -170}, {0, 105, 0}, 40}}));
+        camera_name(5), {{0, {330, 120, -210}, {0, 90, 0}, 48}, {50, {300, 140, -170}, {0, 92, 0}, 46}}));
     // Camera 6: a sweeping crane over the stage for the last dance.
     model.cameras.push_back(camera_from_shots(
         camera_name(6), {{0, {320, 380, -480}, {0, 100, 60}, 50}, {110, {60, 200, -420}, {0, 100, 0}, 46},
-                         {230, {-210, 70, -260}, {0, 105, 0}, 44}}));
+                         {230, {-240, 80, -300}, {0, 95, 0}, 48}}));
     model.kf_start = 0;
     model.kf_end = 400;
     model.number_nodes();
@@ -190,14 +190,14 @@ SceneModel build_box()
         add_mesh(&model, "Room", b, {0, 160, -50});
     }
     model.cameras.push_back(camera_from_shots(
-        camera_name(0), {{0, {70, 125, -250}, {0, 100, 0}, 52}, {70, {-50, 115, -235}, {0, 100, 0}, 50}}));
+        camera_name(0), {{0, {70, 125, -250}, {0, 100, 0}, 60}, {70, {-50, 115, -235}, {0, 100, 0}, 58}}));
     model.cameras.push_back(camera_from_shots(
         camera_name(1), {{0, {-210, 70, -170}, {0, 95, 0}, 56}, {100, {-40, 190, -260}, {0, 90, 0}, 58},
                          {205, {170, 120, -210}, {0, 100, 0}, 54}}));
     // Camera 2 looks at the dancer with the mirror standing behind her.
     model.cameras.push_back(camera_from_shots(
-        camera_name(2), {{0, {-50, 135, -300}, {0, 100, 50}, 56}, {170, {40, 120, -310}, {0, 100, 50}, 56},
-                         {330, {-35, 145, -290}, {0, 100, 50}, 56}}));
+        camera_name(2), {{0, {-170, 135, -270}, {0, 100, 60}, 58}, {170, {130, 120, -300}, {0, 100, 60}, 58},
+                         {330, {-150, 145, -280}, {0, 100, 60}, 58}}));
     model.kf_start = 0;
     model.kf_end = 340;
     model.number_nodes();

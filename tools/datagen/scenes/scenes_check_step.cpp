@@ -4,6 +4,7 @@
 // It also draws the key moment of every scene into contact/scenes.png.
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -287,6 +288,9 @@ bool check(const GeneratorContext& context)
     motion_frame_length = 3.0f;
     if (!write_scene_contact(context))
         r.fail("contact/scenes.png cannot be written");
+    const char* preview = std::getenv("CORVANE_SCENES_PREVIEW");
+    if (preview && *preview && !write_moment_sheets(preview))
+        r.fail("the scene previews cannot be written");
     return r.problems == 0;
 }
 

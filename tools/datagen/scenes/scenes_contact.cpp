@@ -76,170 +76,9 @@ void tile_into(std::vector<uint32_t>& sheet, int sheet_w, const EngineFrame& f, 
     for (int y = 0; y < 240; ++y)
         std::memcpy(&sheet[static_cast<size_t>(y0 + y) * sheet_w + x0], &f.frame()[static_cast<size_t>(y) * 320], 320 * 4);
 }
-} // namespace
 
-bool write_scene_contact(const GeneratorContext& context)
+bool save_sheet(const std::string& path, const std::vector<uint32_t>& sheet, int w, int h)
 {
-    const int cols = 4, rows = 2, w = cols * 320;
-    std::vector<uint32_t> sheet(static_cast<size_t>(w) * rows * 240, 0);
-    EngineFrame f;
-    int tile = 0;
-    auto next = [&] { tile_into(sheet, w, f, (tile % cols) * 320, (tile / cols) * 240); ++tile; };
-
-    // The catwalk: the walk from camera 2, and the dance from camera 4.
-    if (auto es = EngineScene::load(ShowScene::Catwalk, true)) {
-        Scene* s = es->scene();
-        const float k[2] = {120, 90};
-        const int cam[2] = {2, 4};
-        for (int i = 0; i < 2; ++i) {
-            f.clear(0);
-            f.clear_depth();
-            view_set_cull(f.view(), CULL_BACK);
-            scene_animate(s, k[i]);
-            view_from_camera(f.view(), &s->cameras[cam[i]]);
-            scene_copy_node_matrices(s);
-            if (i == 0)
-                pose_motion(s, "3d\\motion01.vyn", 3.0f, k[i]);
-            else
-                pose_motion(s, "3d\\motion02.vyn", 1.0f, 315 + k[i]);
-            draw_scene(es.get(), &f);
-            next();
-        }
-    }
-    // The box with its mirror from camera 2.
-    {
-        auto box = EngineScene::load(ShowScene::Box, true);
-        auto mirror = EngineScene::load(ShowScene::Mirror, true);
-        if (box && mirror) {
-            Scene* s = box->scene();
-            MeshObject* glass = scene_find_object(mirror->scene(), "Box02");
-            object_set_material(glass, scene_find_material(mirror->scene(), "mymat"));
-            const float k = 160;
-            f.clear_depth();
-            view_set_ambient(f.view(), 0.7f, 0.7f, 0.7f);
-            view_set_cull(f.view(), CULL_BACK);
-            scene_animate(s, k);
-            view_from_camera(f.view(), &s->cameras[2]);
-            scene_copy_node_matrices(s);
-            pose_motion(s, "3d\\motion05.vyn", 3.0f, k);
-            scene_animate(mirror->scene(), k);
-            scene_copy_node_matrices(mirror->scene());
-            reflection(&f, s, glass, nullptr);
-            view_from_camera(f.view(), &s->cameras[2]);
-            object_transform(glass, f.view());
-            view_draw(f.view());
-            view_clear(f.view());
-            scene_copy_node_matrices(s);
-            motion_apply(s, k);
-            scene_transform(s, f.view());
-            view_sort(f.view(), 1);
-            view_draw_forward(f.view());
-            view_clear(f.view());
-            next();
-        }
-    }
-    // The dance hall with the floor's reflection, from camera 1.
-    if (auto hall = EngineScene::load(ShowScene::Hall, true)) {
-        Scene* s = hall->scene();
-        MeshObject* floor = scene_find_object(s, "DanceFloor");
-        object_set_material(floor, scene_find_material(s, "mymat"));
-        const float k = 120;
-        f.clear(0x000F373F);
-        f.clear_depth();
-        view_set_cull(f.view(), CULL_BACK);
-        scene_animate(s, k);
-        view_from_camera(f.view(), &s->cameras[1]);
-        scene_copy_node_matrices(s);
-        pose_motion(s, "3d\\motion05.vyn", 3.0f, k);
-        reflection(&f, s, floor, floor);
-        view_from_camera(f.view(), &s->cameras[1]);
-        scene_copy_node_matrices(s);
-        motion_apply(s, k);
-        object_transform(floor, f.view());
-        view_draw(f.view());
-        view_clear(f.view());
-        for (int i = 0; i < s->object_count; ++i)
-            if (&s->objects[i] != floor)
-                object_transform(&s->objects[i], f.view());
-        view_draw(f.view());
-        view_clear(f.view());
-        next();
-    }
-    // The city from camera 0 in the fast flight, with its visibility list.
-    if (auto city = EngineScene::load(ShowScene::City, true)) {
-        Scene* s = city->scene();
-        static VisibilityList list;
-        std::memset(&list, 0, sizeof list);
-        load_visibility_list(&list, "gfx\\meg0.iff");
-        const float t = 262.0f;
-        f.clear(0);
-        f.clear_depth();
-        view_set_ambient(f.view(), 0.125f, 0.125f, 0.125f);
-        view_set_cull(f.view(), CULL_BACK);
-        scene_animate(s, t);
-        view_from_camera(f.view(), &s->cameras[0]);
-        view_set_fog(f.view(), 1);
-        view_set_far(f.view(), 300.0f, CITY_FAR);
-        scene_update_lights(s, f.view());
-        scene_copy_node_matrices(s);
-        const int d = static_cast<int>(t);
-        for (int k = 0; k < list.records[d].count; ++k)
-            object_transform(&s->objects[list.records[d].indices[k]], f.view());
-        view_draw(f.view());
-        view_clear(f.view());
-        view_set_fog(f.view(), 0);
-        for (int k = 0; k < list.record_count; ++k)
-            std::free(list.records[k].indices);
-        next();
-    }
-    // The knot, environment-mapped, and the cube room seen from inside.
-    if (auto dings = EngineScene::load(ShowScene::Dings, true)) {
-        Scene* s = dings->scene();
-        f.clear(0x00101830);
-        f.clear_depth();
-        view_set_cull(f.view(), CULL_BACK);
-        view_set_fov(f.view(), 100);
-        mat_identity(&f.view()->camera_matrix);
-        f.view()->camera_matrix[14] = 150;
-        MeshObject* knot = &s->objects[0];
-        mat_euler(&knot->world_matrix, 0.5f, 1.0f, 0.3f);
-        object_transform(knot, f.view());
-        object_env_map_uvs(knot);
-        view_sort(f.view(), 1);
-        view_draw_forward(f.view());
-        view_clear(f.view());
-        next();
-    }
-    if (auto cube = EngineScene::load(ShowScene::Cube, true)) {
-        Scene* s = cube->scene();
-        f.clear(0);
-        f.clear_depth();
-        view_set_cull(f.view(), CULL_BACK);
-        view_set_fov(f.view(), 100);
-        Vec3 eye{-15, -22.5f, -15}, target{0, 0, 0};
-        mat_look_at(&eye, &target, -0.2f, &f.view()->camera_matrix);
-        scene_animate(s, 10);
-        scene_copy_node_matrices(s);
-        Matrix4 spin;
-        mat_euler(&spin, 0, 0.7f, 0);
-        scene_premultiply(s, &spin);
-        scene_transform(s, f.view());
-        view_sort(f.view(), 1);
-        view_draw_chained(f.view());
-        view_clear(f.view());
-        next();
-    }
-    // The closing picture, as the stills step wrote it.
-    if (std::filesystem::exists(data_path("gfx\\3da.jpg"))) {
-        load_picture("gfx\\3da.jpg", nullptr);
-        if (picture_width == 320 && picture_height == 240) {
-            load_picture("gfx\\3da.jpg", f.pixels());
-            next();
-        }
-    }
-    motion_load("3d\\motion01.vyn");
-    motion_frame_length = 3.0f;
-    std::string path = output_path(context, "contact\\scenes.png");
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     std::vector<unsigned char> rgb(sheet.size() * 3);
     for (size_t i = 0; i < sheet.size(); ++i) {
@@ -248,5 +87,281 @@ bool write_scene_contact(const GeneratorContext& context)
         rgb[i * 3 + 2] = static_cast<unsigned char>(sheet[i]);
     }
     std::string error;
-    return write_png_rgb(path, rgb.data(), w, rows * 240, &error);
+    return write_png_rgb(path, rgb.data(), w, h, &error);
+}
+
+// The motion the show plays with each camera of a dancer scene, and the
+// motion time at a keyframe frame of that camera's use.
+struct Dance {
+    const char* file;
+    float frame_length;
+    float origin, rate;
+};
+
+Dance dance_for(ShowScene scene, int camera)
+{
+    if (scene == ShowScene::Catwalk) {
+        switch (camera) {
+        case 0: case 1: case 2: return {"3d\\motion01.vyn", 3.0f, 0, 1};
+        case 3: return {"3d\\motion02.vyn", 1.0f, 2227.5f, 1};
+        case 4: return {"3d\\motion02.vyn", 1.0f, 315, 1};
+        case 5: return {"3d\\motion02.vyn", 1.0f, 614.25f, 1};
+        default: return {"3d\\motion02.vyn", 1.0f, 5562, 0.5f};
+        }
+    }
+    if (scene == ShowScene::Box && camera == 0)
+        return {"3d\\motion03.vyn", 3.0f, 0, 1};
+    if (scene == ShowScene::Box && camera == 1)
+        return {"3d\\motion04.vyn", 1.0f, 0, 1};
+    return {"3d\\motion05.vyn", 3.0f, 0, 1};
+}
+} // namespace
+
+struct MomentRenderer::Lists {
+    VisibilityList list[3];
+    bool loaded = false;
+};
+
+MomentRenderer::MomentRenderer() : lists_(new Lists()) {}
+
+MomentRenderer::~MomentRenderer()
+{
+    if (lists_->loaded)
+        for (VisibilityList& l : lists_->list)
+            for (int k = 0; k < l.record_count; ++k)
+                std::free(l.records[k].indices);
+    motion_load("3d\\motion01.vyn");
+    motion_frame_length = 3.0f;
+}
+
+EngineScene* MomentRenderer::get(ShowScene which)
+{
+    std::unique_ptr<EngineScene>& s = scenes_[static_cast<int>(which)];
+    if (!s)
+        s = EngineScene::load(which, true);
+    return s.get();
+}
+
+bool MomentRenderer::draw(const Moment& m, EngineFrame* f)
+{
+    View* view = f->view();
+    f->clear_depth();
+    view_set_cull(view, CULL_BACK);
+    view_set_fog(view, 0);
+    switch (m.scene) {
+    case ShowScene::Catwalk: {
+        EngineScene* es = get(ShowScene::Catwalk);
+        if (!es)
+            return false;
+        Scene* s = es->scene();
+        Dance d = dance_for(m.scene, m.camera);
+        f->clear(0);
+        view_set_ambient(view, 0.25f, 0.25f, 0.25f);
+        scene_animate(s, m.frame);
+        view_from_camera(view, &s->cameras[m.camera]);
+        scene_copy_node_matrices(s);
+        pose_motion(s, d.file, d.frame_length, d.origin + m.frame * d.rate);
+        draw_scene(es, f);
+        return true;
+    }
+    case ShowScene::Box:
+    case ShowScene::Mirror: {
+        EngineScene* es = get(ShowScene::Box);
+        EngineScene* mirror = m.scene == ShowScene::Mirror ? get(ShowScene::Mirror) : nullptr;
+        if (!es || (m.scene == ShowScene::Mirror && !mirror))
+            return false;
+        Scene* s = es->scene();
+        Dance d = dance_for(ShowScene::Box, m.camera);
+        view_set_ambient(view, 0.7f, 0.7f, 0.7f);
+        scene_animate(s, m.frame);
+        view_from_camera(view, &s->cameras[m.camera]);
+        scene_copy_node_matrices(s);
+        const float motion_time = d.origin + m.frame * d.rate;
+        pose_motion(s, d.file, d.frame_length, motion_time);
+        if (mirror) {
+            MeshObject* glass = scene_find_object(mirror->scene(), "Box02");
+            object_set_material(glass, scene_find_material(mirror->scene(), "mymat"));
+            scene_animate(mirror->scene(), m.frame);
+            scene_copy_node_matrices(mirror->scene());
+            reflection(f, s, glass, nullptr);
+            view_from_camera(view, &s->cameras[m.camera]);
+            object_transform(glass, view);
+            view_draw(view);
+            view_clear(view);
+            scene_copy_node_matrices(s);
+            motion_apply(s, motion_time);
+        }
+        scene_transform(s, view);
+        view_sort(view, 1);
+        view_draw_forward(view);
+        view_clear(view);
+        return true;
+    }
+    case ShowScene::Hall: {
+        EngineScene* es = get(ShowScene::Hall);
+        if (!es)
+            return false;
+        Scene* s = es->scene();
+        MeshObject* floor = scene_find_object(s, "DanceFloor");
+        object_set_material(floor, scene_find_material(s, "mymat"));
+        f->clear(0x000F373F);
+        view_set_ambient(view, 0.7f, 0.7f, 0.7f);
+        scene_animate(s, m.frame);
+        view_from_camera(view, &s->cameras[m.camera]);
+        scene_copy_node_matrices(s);
+        pose_motion(s, "3d\\motion05.vyn", 3.0f, m.frame);
+        reflection(f, s, floor, floor);
+        view_from_camera(view, &s->cameras[m.camera]);
+        scene_copy_node_matrices(s);
+        motion_apply(s, m.frame);
+        object_transform(floor, view);
+        view_draw(view);
+        view_clear(view);
+        for (int i = 0; i < s->object_count; ++i)
+            if (&s->objects[i] != floor)
+                object_transform(&s->objects[i], view);
+        view_draw(view);
+        view_clear(view);
+        return true;
+    }
+    case ShowScene::City: {
+        EngineScene* es = get(ShowScene::City);
+        if (!es)
+            return false;
+        if (!lists_->loaded) {
+            for (int i = 0; i < 3; ++i)
+                load_visibility_list(&lists_->list[i], VISIBILITY_FILES[i].path);
+            lists_->loaded = true;
+        }
+        const VisibilityList* list = nullptr;
+        for (int i = 0; i < 3; ++i)
+            if (VISIBILITY_FILES[i].camera == m.camera)
+                list = &lists_->list[i];
+        Scene* s = es->scene();
+        f->clear(0);
+        view_set_ambient(view, 0.125f, 0.125f, 0.125f);
+        scene_animate(s, m.frame);
+        view_from_camera(view, &s->cameras[m.camera]);
+        view_set_fog(view, 1);
+        view_set_far(view, 300.0f, CITY_FAR);
+        scene_update_lights(s, view);
+        scene_copy_node_matrices(s);
+        const int d = static_cast<int>(std::floor(m.frame));
+        if (list && d < list->record_count) {
+            for (int k = 0; k < list->records[d].count; ++k)
+                object_transform(&s->objects[list->records[d].indices[k]], view);
+        } else {
+            scene_transform(s, view);
+        }
+        view_draw(view);
+        view_clear(view);
+        view_set_fog(view, 0);
+        return true;
+    }
+    case ShowScene::Dings: {
+        EngineScene* es = get(ShowScene::Dings);
+        if (!es)
+            return false;
+        Scene* s = es->scene();
+        // The knot's part turns it by its progress p (here the frame / 100).
+        const float p = m.frame / 100.0f;
+        f->clear(0x00101830);
+        view_set_fov(view, 100);
+        mat_identity(&view->camera_matrix);
+        view->camera_matrix[14] = 120 + 180 * std::sin(0.8f * 3.1415926535f * p);
+        MeshObject* knot = &s->objects[0];
+        mat_euler(&knot->world_matrix, 10 * p, 2 * p, p);
+        object_prepare(knot);
+        object_transform(knot, view);
+        object_env_map_uvs(knot);
+        view_sort(view, 1);
+        view_draw_forward(view);
+        view_clear(view);
+        return true;
+    }
+    case ShowScene::Cube: {
+        EngineScene* es = get(ShowScene::Cube);
+        if (!es)
+            return false;
+        Scene* s = es->scene();
+        f->clear(0);
+        view_set_fov(view, 100);
+        Vec3 eye{-15, -22.5f, -15}, target{0, 0, 0};
+        mat_look_at(&eye, &target, -0.2f, &view->camera_matrix);
+        scene_animate(s, m.frame);
+        scene_copy_node_matrices(s);
+        Matrix4 spin;
+        mat_euler(&spin, 0, 2 * m.frame / 3, 0);
+        scene_premultiply(s, &spin);
+        scene_transform(s, view);
+        view_sort(view, 1);
+        view_draw_chained(view);
+        view_clear(view);
+        return true;
+    }
+    }
+    return false;
+}
+
+bool write_scene_contact(const GeneratorContext& context)
+{
+    const int cols = 4, rows = 2, w = cols * 320;
+    std::vector<uint32_t> sheet(static_cast<size_t>(w) * rows * 240, 0);
+    EngineFrame f;
+    MomentRenderer renderer;
+    const Moment moments[] = {{ShowScene::Catwalk, 2, 120}, {ShowScene::Catwalk, 4, 90}, {ShowScene::Mirror, 2, 160},
+                              {ShowScene::Hall, 1, 120},    {ShowScene::City, 0, 262},   {ShowScene::Dings, 0, 30},
+                              {ShowScene::Cube, 0, 10}};
+    int tile = 0;
+    for (const Moment& m : moments) {
+        if (!renderer.draw(m, &f))
+            return false;
+        tile_into(sheet, w, f, (tile % cols) * 320, (tile / cols) * 240);
+        ++tile;
+    }
+    // The closing picture, as the stills step wrote it.
+    if (std::filesystem::exists(data_path("gfx\\3da.jpg"))) {
+        load_picture("gfx\\3da.jpg", nullptr);
+        if (picture_width == 320 && picture_height == 240) {
+            load_picture("gfx\\3da.jpg", f.pixels());
+            tile_into(sheet, w, f, (tile % cols) * 320, (tile / cols) * 240);
+        }
+    }
+    return save_sheet(output_path(context, "contact\\scenes.png"), sheet, w, rows * 240);
+}
+
+bool write_moment_sheets(const std::string& dir)
+{
+    struct Sheet {
+        const char* name;
+        ShowScene scene;
+        std::vector<std::pair<int, float>> shots;
+    };
+    const Sheet sheets[] = {
+        {"engine_catwalk_walk", ShowScene::Catwalk, {{0, 0}, {0, 60}, {0, 120}, {0, 199}, {2, 90}, {2, 120}, {2, 145}, {0, 160},
+                                                     {1, 220}, {1, 245}, {1, 269}, {0, 300}}},
+        {"engine_catwalk_dance", ShowScene::Catwalk, {{4, 0}, {4, 90}, {4, 180}, {3, 0}, {3, 120}, {3, 250}, {3, 370}, {5, 0},
+                                                      {5, 44}, {6, 0}, {6, 110}, {6, 220}}},
+        {"engine_box", ShowScene::Box, {{0, 0}, {0, 30}, {0, 60}, {1, 0}, {1, 50}, {1, 100}, {1, 150}, {1, 200}}},
+        {"engine_mirror", ShowScene::Mirror, {{2, 0}, {2, 40}, {2, 80}, {2, 120}, {2, 160}, {2, 200}, {2, 260}, {2, 320}}},
+        {"engine_hall", ShowScene::Hall, {{0, 0}, {0, 60}, {0, 120}, {0, 200}, {0, 300}, {1, 0}, {1, 100}, {1, 200}, {1, 300}}},
+        {"engine_city", ShowScene::City, {{1, 0}, {1, 40}, {1, 80}, {1, 120}, {1, 159}, {0, 0}, {0, 45}, {0, 170}, {0, 220},
+                                          {0, 270}, {0, 320}, {0, 368}, {4, 0}, {4, 30}, {4, 60}, {4, 82}}},
+        {"engine_objects", ShowScene::Dings, {{0, 0}, {0, 5}, {0, 30}, {0, 60}, {0, 95}}},
+    };
+    EngineFrame f;
+    MomentRenderer renderer;
+    bool ok = true;
+    for (const Sheet& s : sheets) {
+        const int cols = 4;
+        const int rows = (static_cast<int>(s.shots.size()) + cols - 1) / cols;
+        std::vector<uint32_t> sheet(static_cast<size_t>(cols) * 320 * rows * 240, 0);
+        for (size_t i = 0; i < s.shots.size(); ++i) {
+            if (!renderer.draw({s.scene, s.shots[i].first, s.shots[i].second}, &f))
+                return false;
+            tile_into(sheet, cols * 320, f, static_cast<int>(i % cols) * 320, static_cast<int>(i / cols) * 240);
+        }
+        ok = ok && save_sheet(dir + "/" + s.name + ".png", sheet, cols * 320, rows * 240);
+    }
+    return ok;
 }
