@@ -22,6 +22,8 @@
 #include "engine/mesh_object.h"
 #include "engine/render.h"
 #include "fx2d/motion.h"
+#include "engine/data_path.h"
+#include "loaders/picture.h"
 #include "loaders/visibility.h"
 #include "shell/frame_capture.h"
 
@@ -284,6 +286,17 @@ bool check(const GeneratorContext& context)
     }
     check_city(r, data);
     check_warm_up(r);
+    // The stills decode through the program's picture loader at 320 x 240.
+    for (const char* still : {"gfx\\kdouble.jpg", "gfx\\kblue.jpg", "gfx\\ktopb.jpg", "gfx\\kfaceb.jpg", "gfx\\kfacef.jpg",
+                              "gfx\\kshy1.jpg", "gfx\\kshy2.jpg", "gfx\\3da.jpg"}) {
+        if (!std::filesystem::exists(data_path(still))) {
+            r.fail(std::string(still) + " is missing");
+            continue;
+        }
+        load_picture(still, nullptr);
+        if (picture_width != 320 || picture_height != 240)
+            r.fail(std::string(still) + " is not 320 x 240");
+    }
     motion_load("3d\\motion01.vyn");
     motion_frame_length = 3.0f;
     if (!write_scene_contact(context))

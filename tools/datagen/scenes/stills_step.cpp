@@ -4,6 +4,7 @@
 // "kshy2" and "3da". Runs after the textures are written.
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #include "datagen/canvas.h"
@@ -247,6 +248,40 @@ bool make_stills(const GeneratorContext& context)
         ok = ok && save_still(context, "gfx\\3da.jpg", out);
     }
     ok = ok && save_sheet(context);
+    // With previews asked for: the shy portraits with their morph grids drawn over.
+    const char* preview = std::getenv("CORVANE_SCENES_PREVIEW");
+    if (ok && preview && *preview && sheet_tiles.size() == 8) {
+        std::vector<MorphPoint> grids[2];
+        shy_grids(&grids[0], &grids[1]);
+        Image both(640, 240);
+        for (int g = 0; g < 2; ++g) {
+            Image img = sheet_tiles[5 + g];
+            Mask lines(320, 240);
+            for (int r = 0; r < MORPH_ROWS; ++r)
+                for (int c = 0; c < MORPH_COLUMNS; ++c) {
+                    const MorphPoint& p = grids[g][r * MORPH_COLUMNS + c];
+                    if (c + 1 < MORPH_COLUMNS) {
+                        const MorphPoint& q = grids[g][r * MORPH_COLUMNS + c + 1];
+                        mask_line(lines, p.x, p.y, q.x, q.y, 1);
+                    }
+                    if (r + 1 < MORPH_ROWS) {
+                        const MorphPoint& q = grids[g][(r + 1) * MORPH_COLUMNS + c];
+                        mask_line(lines, p.x, p.y, q.x, q.y, 1);
+                    }
+                }
+            paint(img, lines, hex(0x40FF60), Blend::Normal, 0.8f);
+            composite(both, img, g * 320, 0);
+        }
+        std::vector<unsigned char> rgb(both.pixels.size() * 3);
+        for (size_t i = 0; i < both.pixels.size(); ++i) {
+            rgb[i * 3] = static_cast<unsigned char>(both.pixels[i] >> 16);
+            rgb[i * 3 + 1] = static_cast<unsigned char>(both.pixels[i] >> 8);
+            rgb[i * 3 + 2] = static_cast<unsigned char>(both.pixels[i]);
+        }
+        std::string error;
+        std::filesystem::create_directories(preview);
+        write_png_rgb(std::string(preview) + "/shy_grids.png", rgb.data(), 640, 240, &error);
+    }
     sheet_tiles.clear();
     return ok;
 }
