@@ -2,6 +2,8 @@
 // the generator they read from.
 #include "datagen/scenes_files.h"
 
+#include "datagen/registry.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -252,19 +254,22 @@ const std::string& generated_dir(std::string* error)
     static bool tried = false;
     if (!tried) {
         tried = true;
-        std::filesystem::path data = CORVANE_TEST_DATA_DIR;
-        std::filesystem::path tool = data.parent_path() / "tools" / "corvane-datagen";
+        // The generator's own scene step, as linked into the tests.
         std::filesystem::path out = std::filesystem::temp_directory_path() / ("corvane-scenes-test-" + std::to_string(::getpid()));
-        if (!std::filesystem::exists(tool)) {
-            failure = "the generator " + tool.string() + " is not built";
-        } else {
-            std::string command = "'";
-            command.append(tool.string()).append("' --only scenes --out '").append(out.string()).append("' > /dev/null");
-            if (std::system(command.c_str()) != 0)
-                failure = "the generator's scene step failed";
-            else
-                dir = cleanup.dir = out.string();
-        }
+        int count = 0;
+        const StepEntry* steps = registered_steps(&count);
+        const StepEntry* scenes = nullptr;
+        for (int i = 0; i < count; ++i)
+            if (std::strcmp(steps[i].name, "scenes") == 0)
+                scenes = &steps[i];
+        GeneratorContext context;
+        context.out_dir = out.string();
+        if (!scenes)
+            failure = "the generator has no scene step";
+        else if (!scenes->function(context))
+            failure = "the generator's scene step failed";
+        else
+            dir = cleanup.dir = out.string();
     }
     if (error)
         *error = failure;

@@ -1,5 +1,5 @@
 // Test support for the generated scenes: runs the generator's scene step
-// once into a temporary directory, and reads its 3D Studio, motion and
+// once into a temporary directory (removed when the tests end), and reads its 3D Studio, motion and
 // visibility files back with small readers of the tests' own.
 #pragma once
 #include <array>

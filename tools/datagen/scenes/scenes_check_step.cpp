@@ -2,6 +2,7 @@
 // scene must hold, cameras and their fields of view, triangle budgets along
 // every flown camera, and the silhouette warm-up showing only the dancer.
 // It also draws the key moment of every scene into contact/scenes.png.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -30,6 +31,8 @@
 namespace {
 struct Report {
     int problems = 0;
+    int most_listed = 0;    // the largest face list along any flight
+    void listed(int n) { most_listed = std::max(most_listed, n); }
     void fail(const std::string& what)
     {
         std::printf("datagen: scenes: %s\n", what.c_str());
@@ -109,6 +112,7 @@ void check_flight(Report& r, EngineScene* es, const Flight& f, EngineFrame* fram
         scene_copy_node_matrices(s);
         motion_apply(s, f.motion_origin + k * f.motion_rate);
         scene_transform(s, frame->view());
+        r.listed(frame->view()->face_count);
         if (frame->view()->face_count > 2500)
             r.fail(std::string(f.motion) + " with camera " + std::to_string(f.camera) + " lists " +
                    std::to_string(frame->view()->face_count) + " triangles at frame " + std::to_string(static_cast<int>(k)));
@@ -203,6 +207,7 @@ void check_city(Report& r, const ShowData& data)
                             object_transform(&s->objects[index], frame.view());
                     }
                 }
+                r.listed(frame.view()->face_count);
                 if (frame.view()->face_count > 2500)
                     r.fail("city camera " + std::to_string(VISIBILITY_FILES[i].camera) + " lists " +
                            std::to_string(frame.view()->face_count) + " triangles at frame " + std::to_string(t));
@@ -299,6 +304,7 @@ bool check(const GeneratorContext& context)
     }
     motion_load("3d\\motion01.vyn");
     motion_frame_length = 3.0f;
+    std::printf("datagen: scenes: at most %d triangles listed in a view along the flights\n", r.most_listed);
     if (!write_scene_contact(context))
         r.fail("contact/scenes.png cannot be written");
     const char* preview = std::getenv("CORVANE_SCENES_PREVIEW");
