@@ -13,6 +13,7 @@
 #include "datagen/output.h"
 #include "datagen/pictures/look.h"
 #include "datagen/pictures/picture_set.h"
+#include "loaders/picture.h"
 #include "shell/frame_capture.h"
 
 namespace {
@@ -157,6 +158,25 @@ bool write_sheet(const GeneratorContext& context, const std::string& group,
     return true;
 }
 
+bool matches_program_loader(const std::string& name, const Image& reference)
+{
+    load_picture(name.c_str(), nullptr);
+    if (picture_width != reference.width || picture_height != reference.height) {
+        std::printf("datagen: %s: the program's loader reads %d x %d, not %d x %d\n", name.c_str(), picture_width,
+                    picture_height, reference.width, reference.height);
+        return false;
+    }
+    std::vector<uint32_t> pixels(static_cast<size_t>(picture_width) * picture_height);
+    load_picture(name.c_str(), pixels.data());
+    for (size_t i = 0; i < pixels.size(); ++i)
+        if ((pixels[i] & 0x00FFFFFF) != (reference.pixels[i] & 0x00FFFFFF)) {
+            std::printf("datagen: %s: the program's loader reads other pixels than the reference reader\n",
+                        name.c_str());
+            return false;
+        }
+    return true;
+}
+
 bool check_pictures(const GeneratorContext& context)
 {
     std::map<std::string, std::vector<std::pair<const PictureFile*, Image>>> groups;
@@ -177,6 +197,10 @@ bool check_pictures(const GeneratorContext& context)
             ok = false;
             continue;
         }
+        // The show reads every picture through its own loader: it must see
+        // the same pixels as the reference reader.
+        if (f.kind != FileKind::Raw && !matches_program_loader(f.name, img))
+            ok = false;
         if (!check_one(f, img))
             ok = false;
         groups[f.group].push_back({&f, std::move(img)});
