@@ -143,7 +143,11 @@ SceneModel build_catwalk()
         shots.push_back({250, {80, 100, -400}, {0, 92, -15}, 46});
         shots.push_back({270, {72, 105, -390}, {0, 92, -15}, 46});
         shots.push_back({320, {40, 115, -350}, {0, 95, -15}, 44});
-        model.cameras.push_back(camera_from_shots(camera_name(0), shots));
+        // The show also takes this camera's lens as the width of its spots
+        // (lens x 2/3 degrees for the walk's spot, lens / 2.1 for the two
+        // coloured ones): 80 gives 53 and 38 degrees, wide enough to light
+        // the dancer whole and sweep across the catwalk around her.
+        model.cameras.push_back(camera_from_shots(camera_name(0), shots, 80));
     }
     {
         // Camera 1: the arrival and the pose, from the front and to the side.
