@@ -177,3 +177,33 @@ void clip_and_draw_triangle(View* view, Material* material, Vertex* const* corne
         return;
     draw_polygon_fan(view, material, polygon, count);
 }
+
+int bounds_outcodes(const Vec3 bounds[8], const Matrix4* m, const View* view, uint32_t* crossing)
+{
+    // A corner's bit i is set when it is outside or on plane i.
+    const int planes = std::clamp(view->plane_count, 0, MAX_CLIP_PLANES);
+    uint32_t outside_all = ~0u, any = 0;
+    for (int k = 0; k < 8; ++k) {
+        Vec3 c;
+        mat_transform_point(&bounds[k], m, &c);
+        uint32_t mask = 0;
+        for (int i = 0; i < planes; ++i)
+            if (plane_dot(c, view->planes[i]) <= view->planes[i].d)
+                mask |= 1u << i;
+        outside_all &= mask;
+        any |= mask;
+    }
+    *crossing = any;
+    return outside_all ? 0 : 1;
+}
+
+uint32_t point_outcode(const Vec3& p, const View* view, uint32_t crossing)
+{
+    uint32_t outcode = 0;
+    for (uint32_t bits = crossing; bits; bits &= bits - 1) {
+        const int i = __builtin_ctz(bits);
+        if (plane_dot(p, view->planes[i]) < view->planes[i].d)
+            outcode |= 1u << i;
+    }
+    return outcode;
+}

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/matrix.h"
 #include "engine/vec_math.h"
 
 struct View;
@@ -22,6 +23,16 @@ inline float plane_dot(const Vec3& p, const Plane& n)
 {
     return p.x * n.nx + p.y * n.ny + p.z * n.nz;
 }
+
+// The box test of an object: the eight bounds corners taken through `m`
+// into the view's camera space. Returns 0 when every corner lies outside
+// one and the same plane (the object cannot be seen); else 1, with
+// *crossing holding the planes some corner lies outside of.
+int bounds_outcodes(const Vec3 bounds[8], const Matrix4* m, const View* view, uint32_t* crossing);
+
+// Bit i set when the camera-space point lies outside plane i, tested only
+// for the planes in `crossing`.
+uint32_t point_outcode(const Vec3& p, const View* view, uint32_t crossing);
 
 // Screen position and depth of a vertex from its view_position.
 void project_vertex(const View* view, Vertex* v);

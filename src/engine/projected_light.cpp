@@ -90,19 +90,8 @@ void list_object(MeshObject* object, const View* main_view, View* light_view, fl
     mat_mul(&object->world_matrix, &main_view->camera_matrix, &to_main);
     mat_normalize_rows(&to_light, &normals);
 
-    const int planes = std::clamp(light_view->plane_count, 0, MAX_CLIP_PLANES);
-    uint32_t outside_all = ~0u, crossing = 0;
-    for (const Vec3& corner : object->bounds) {
-        Vec3 c;
-        mat_transform_point(&corner, &to_light, &c);
-        uint32_t mask = 0;
-        for (int i = 0; i < planes; ++i)
-            if (plane_dot(c, light_view->planes[i]) <= light_view->planes[i].d)
-                mask |= 1u << i;
-        outside_all &= mask;
-        crossing |= mask;
-    }
-    if (outside_all)
+    uint32_t crossing = 0;
+    if (!bounds_outcodes(object->bounds, &to_light, light_view, &crossing))
         return;
 
     const ObjectRange vr = object_vertex_range(object);
@@ -118,13 +107,7 @@ void list_object(MeshObject* object, const View* main_view, View* light_view, fl
         vec3_set_length(&n, 1.0f, &n);
         v->shade = n.z * 255.0f * intensity;
         project_vertex(light_view, v);
-        uint32_t outcode = 0;
-        for (uint32_t bits = crossing; bits; bits &= bits - 1) {
-            const int i = __builtin_ctz(bits);
-            if (plane_dot(v->view_position, light_view->planes[i]) < light_view->planes[i].d)
-                outcode |= 1u << i;
-        }
-        v->outcode = outcode;
+        v->outcode = point_outcode(v->view_position, light_view, crossing);
     }
 
     const ObjectRange fr = object_face_range(object);

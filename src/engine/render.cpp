@@ -26,11 +26,6 @@ int listed(const View* view)
     return std::clamp(view->face_count, 0, std::max(view->max_faces, 0));
 }
 
-int active_planes(const View* view)
-{
-    return std::clamp(view->plane_count, 0, MAX_CLIP_PLANES);
-}
-
 // Ambient plus every light whose direction to the vertex makes a
 // non-negative cosine with its normal, scaled to 0..255.
 void light_vertex(const Scene* scene, const View* view, Vertex* v)
@@ -149,33 +144,15 @@ void object_transform(MeshObject* object, View* view)
     const Matrix4& m = object->view_matrix;
     mat_mul(&object->world_matrix, &view->camera_matrix, &object->view_matrix);
 
-    // Bounds: a corner's bit i is set when it is outside or on plane i.
-    const int planes = active_planes(view);
-    uint32_t outside_all = ~0u, crossing = 0;
-    for (const Vec3& corner : object->bounds) {
-        Vec3 c;
-        mat_transform_point(&corner, &m, &c);
-        uint32_t mask = 0;
-        for (int i = 0; i < planes; ++i)
-            if (plane_dot(c, view->planes[i]) <= view->planes[i].d)
-                mask |= 1u << i;
-        outside_all &= mask;
-        crossing |= mask;
-    }
-    if (outside_all)
+    uint32_t crossing = 0;
+    if (!bounds_outcodes(object->bounds, &m, view, &crossing))
         return;
 
     const ObjectRange vr = object_vertex_range(object);
     for (int idx = vr.first; idx < vr.end; ++idx) {
         Vertex* v = &scene->vertices[idx];
         mat_transform_point(&v->position, &m, &v->view_position);
-        uint32_t outcode = 0;
-        for (uint32_t bits = crossing; bits; bits &= bits - 1) {
-            const int i = __builtin_ctz(bits);
-            if (plane_dot(v->view_position, view->planes[i]) < view->planes[i].d)
-                outcode |= 1u << i;
-        }
-        v->outcode = outcode;
+        v->outcode = point_outcode(v->view_position, view, crossing);
         project_vertex(view, v);
         mat_rotate_vector(&v->normal, &m, &v->view_normal);
         light_vertex(scene, view, v);
