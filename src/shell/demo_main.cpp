@@ -109,16 +109,16 @@ int demo_main(const char* command_line, const ShowRun& run)
         post_quit_message(1);   // a start-up failure is not a successful run
         quit_requested = true;
     }
-    if (!quit_requested) {
-        int mode = -1, doubling = 0;
-        read_option_value(command_line, find_option(command_line, "/v"), &mode);
-        read_option_value(command_line, find_option(command_line, "/b"), &doubling);
-        display = open_display(mode, doubling, mmx_enabled);
-        if (!display) {
-            show_message_box(CAPTION, "Error! Unable to init Direct Draw.");
-            post_quit_message(1);
-            quit_requested = true;
-        }
+    // A failed set-up only asks to quit: the display is still opened, and the
+    // loop sees the quit before any frame.
+    int mode = -1, doubling = 0;
+    read_option_value(command_line, find_option(command_line, "/v"), &mode);
+    read_option_value(command_line, find_option(command_line, "/b"), &doubling);
+    display = open_display(mode, doubling, mmx_enabled);
+    if (!display) {
+        show_message_box(CAPTION, "Error! Unable to init Direct Draw.");
+        post_quit_message(1);
+        quit_requested = true;
     }
     start_music();
     start_ms = static_cast<float>(clock_ms());

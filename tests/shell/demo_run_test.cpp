@@ -5,6 +5,9 @@
 #include <dirent.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <filesystem>
+
 #include <string>
 #include <vector>
 
@@ -91,6 +94,43 @@ TEST(DemoRun, DisplayThatCannotOpenEndsWithItsMessage)
         // The frame-rate box still comes, with no frames run.
         EXPECT_NE(r.err.find("Average fps: 0.000000"), std::string::npos) << r.err;
     }
+}
+
+// A set-up that fails (here a twisting object's scene with no object in it)
+// still goes on to open the display before the quit is seen: a display that
+// cannot open then adds its own message, and no frame is run.
+TEST(DemoRun, AFailedSetUpStillOpensTheDisplayAndRunsNoFrame)
+{
+    namespace fs = std::filesystem;
+    const fs::path source(CORVANE_TEST_DATA_DIR);
+    if (!fs::exists(source / "3d" / "dings.3ds"))
+        GTEST_SKIP() << "no generated data in " << CORVANE_TEST_DATA_DIR;
+    const std::string dir = make_temp_dir("setup_fails");
+    for (const auto& entry : fs::recursive_directory_iterator(source)) {
+        const fs::path target = fs::path(dir) / fs::relative(entry.path(), source);
+        if (entry.is_directory())
+            fs::create_directories(target);
+        else
+            fs::create_symlink(entry.path(), target);
+    }
+    const fs::path dings = fs::path(dir) / "3d" / "dings.3ds";
+    fs::remove(dings);
+    FILE* f = std::fopen(dings.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    const unsigned char empty_scene[6] = {0x4D, 0x4D, 6, 0, 0, 0};
+    std::fwrite(empty_scene, 1, sizeof empty_scene, f);
+    std::fclose(f);
+
+    for (const char* mode : {"2", "7"}) {
+        ProgramResult r = run_program(CORVANE_DEMO_BINARY, {"--headless", "--data", dir, "/nosound", "/v", mode, "/fps"});
+        EXPECT_EQ(r.exit_code, 1) << mode;
+        EXPECT_NE(r.err.find("Corvane: Error! Unable to init demo, (out of memory?)."), std::string::npos) << r.err;
+        const bool display_fails = std::string(mode) == "7";
+        EXPECT_EQ(r.err.find("Corvane: Error! Unable to init Direct Draw.") != std::string::npos, display_fails)
+            << mode << r.err;
+        EXPECT_NE(r.err.find("Average fps: 0.000000"), std::string::npos) << r.err;
+    }
+    fs::remove_all(dir);
 }
 
 TEST(DemoRun, CapturesTheRequestedFramesAndStops)
