@@ -26,6 +26,7 @@
 #include "parts/demo_setup.h"
 #include "parts/silhouettes.h"
 #include "raster/texture_size.h"
+#include "support/data_copy.h"
 #include "timeline/timeline.h"
 
 namespace fs = std::filesystem;
@@ -260,16 +261,8 @@ TEST_F(DemoSetup, TheCatwalkSpotBrightensOnlyWhatItReaches)
 // A data directory of links to the generated files, with some replaced.
 std::string data_copy_with(const std::vector<std::pair<std::string, std::string>>& replaced)
 {
-    char pattern[] = "/tmp/corvane_setup_XXXXXX";
-    const std::string dir = mkdtemp(pattern);
     const fs::path source(CORVANE_TEST_DATA_DIR);
-    for (const auto& entry : fs::recursive_directory_iterator(source)) {
-        const fs::path target = fs::path(dir) / fs::relative(entry.path(), source);
-        if (entry.is_directory())
-            fs::create_directories(target);
-        else
-            fs::create_symlink(entry.path(), target);
-    }
+    const std::string dir = linked_data_copy(source, "setup");
     for (const auto& [file, replacement] : replaced) {
         const fs::path target = fs::path(dir) / file;
         fs::remove(target);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/data_copy.h"
 #include "support/run_program.h"
 
 namespace {
@@ -105,14 +106,8 @@ TEST(DemoRun, AFailedSetUpStillOpensTheDisplayAndRunsNoFrame)
     const fs::path source(CORVANE_TEST_DATA_DIR);
     if (!fs::exists(source / "3d" / "dings.3ds"))
         GTEST_SKIP() << "no generated data in " << CORVANE_TEST_DATA_DIR;
-    const std::string dir = make_temp_dir("setup_fails");
-    for (const auto& entry : fs::recursive_directory_iterator(source)) {
-        const fs::path target = fs::path(dir) / fs::relative(entry.path(), source);
-        if (entry.is_directory())
-            fs::create_directories(target);
-        else
-            fs::create_symlink(entry.path(), target);
-    }
+    const std::string dir = linked_data_copy(source, "setup_fails");
+    ASSERT_FALSE(dir.empty());
     const fs::path dings = fs::path(dir) / "3d" / "dings.3ds";
     fs::remove(dings);
     FILE* f = std::fopen(dings.c_str(), "wb");
