@@ -55,11 +55,12 @@ int create_main_window()
 
 int frame_step()
 {
+    float timeline_time = 0.0f;
     if (display->begin_frame(display)) {
         float t = show_time();
         update_music(t);
         frame_count += 1;
-        float timeline_time = t;
+        timeline_time = t;
         if (!lite_build() && sound_sync_enabled) {
             float music_seconds = 0.0f;
             if (music_time(&music_seconds))
@@ -70,13 +71,13 @@ int frame_step()
         if (run_end_time >= 0.0f && t > run_end_time)
             post_quit_message(0);
         display->end_frame(display);
-        if (display->present(display) && capture) {
-            std::string error;
-            if (!capture->frame_presented(frame_count, timeline_time, &error)) {
-                std::fprintf(stderr, "demo: %s\n", error.c_str());
-                capture_failed = true;
-                post_quit_message(0);
-            }
+    }
+    if (display->present(display) && capture) {
+        std::string error;
+        if (!capture->frame_presented(frame_count, timeline_time, &error)) {
+            std::fprintf(stderr, "demo: %s\n", error.c_str());
+            capture_failed = true;
+            post_quit_message(0);
         }
     }
     clock_advance_frame();
