@@ -109,6 +109,8 @@ void load_bmp(const char* path, uint32_t* pixels)
     seek(file, data);
 
     if (compression == 0 && bits == 8) {
+        // The field's bytes run on as one stream of indices, padding
+        // included; only the first width x height fit the picture.
         std::vector<uint8_t> indices(static_cast<size_t>(count));
         read_exact(file, indices.data(), indices.size());
         for (long i = 0; i < count; ++i)

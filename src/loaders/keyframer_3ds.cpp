@@ -66,7 +66,7 @@ struct KeyHead {
     float spline[5];  // tension, continuity, bias, ease to, ease from
 };
 
-// Smallest key of each kind: frame, flags and the value, without spline values.
+// Bytes of a key before its spline values: the 32-bit frame and 16-bit flags.
 constexpr long long KEY_HEAD_SIZE = 6;
 
 KeyHead read_key_head(SceneLoad& load, const Chunk& chunk)

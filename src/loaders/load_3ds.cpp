@@ -131,6 +131,13 @@ int fill_walk(SceneLoad& load, long end)
         case LIGHT:
             ok = fill_light(load, chunk);
             break;
+        // Read, then left at their end like the skipped chunks.
+        case PRESCALE:
+            fill_prescale(load, chunk);
+            break;
+        case PIVOT:
+            fill_pivot(load, chunk);
+            break;
         // The chunks below are read up to their data's end and the walk goes
         // on from there.
         case VERTEX_LIST:
@@ -163,12 +170,6 @@ int fill_walk(SceneLoad& load, long end)
             continue;
         case INSTANCE_NAME:
             fill_instance_name(load, chunk);
-            continue;
-        case PRESCALE:
-            fill_prescale(load, chunk);
-            continue;
-        case PIVOT:
-            fill_pivot(load, chunk);
             continue;
         case NODE_ID:
             fill_node_id(load, chunk);

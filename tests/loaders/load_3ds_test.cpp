@@ -286,6 +286,28 @@ TEST(Load3ds, PrescaleIsPrinted)
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "1.000000 2.000000 3.000000\n");
 }
 
+TEST(Load3ds, PivotAndPrescaleChunksAreLeftAtTheirEnd)
+{
+    // Both chunks longer than their three floats: the walk goes on after
+    // each chunk's end, so the track that follows is still read.
+    const Bytes extra(4, 0xEE);
+    const Bytes kf = chunk(0xB002, node_id(0) + node_header("T", 0, -1) +
+                                       chunk(0xB012, Writer().vec(1, 2, 3).bytes + extra) +
+                                       chunk(0xB013, Writer().vec(4, 5, 6).bytes + extra) +
+                                       track_chunk(0xB020, 0, {{0, 0, {}, {7, 8, 9}}}));
+    TempData data;
+    data.write("e.3ds", scene_file(mesh_chunk(triangle("T")), kf));
+    SceneHolder loaded;
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(load_3ds(loaded.scene, "e.3ds", 1.0f), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "1.000000 2.000000 3.000000\n");
+    const MeshObject& t = loaded->objects[0];
+    expect_vec(t.pivot, 4, 5, 6);
+    ASSERT_EQ(t.node.has_position, 1);
+    ASSERT_EQ(t.node.position.num_keys, 1);
+    expect_vec(t.node.position.keys[1].value, 7, 9, 8);
+}
+
 TEST(Load3ds, UnknownNodeNameIsReportedAndItsTracksGoNowhere)
 {
     TempData data;
