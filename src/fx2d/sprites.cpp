@@ -131,6 +131,28 @@ bool sprite_span(float x, float y, float w, float h, int sprite_width, int sprit
 
 // ---- Plain forms -------------------------------------------------------
 
+namespace {
+
+// Adds the sprite pixel by pixel through `combine`(destination pixel, texel).
+template <typename Combine>
+void add_sprite_plain(const SpriteSpan& s, uint32_t* destination, const uint32_t* sprite, int sw, int sh,
+                      Combine combine)
+{
+    uint32_t v = s.v_start;
+    for (int row = 0; row < s.rows; ++row, v += s.dv) {
+        const uint32_t* texels = texel_row(sprite, v, sw, sh);
+        uint32_t* d = destination + (s.r0 + row) * frame_pitch + s.c0;
+        uint32_t u = s.u_start;
+        int c = 0;
+        for (; c < s.inside_columns; ++c, u += s.du)
+            d[c] = combine(d[c], texels[u >> 16]);
+        for (; c < s.columns; ++c)
+            d[c] = combine(d[c], texels[sw - 1]);
+    }
+}
+
+}
+
 void draw_sprite_add_plain(float x, float y, float w, float h, uint32_t* destination, const uint32_t* sprite,
                            int sprite_width, int sprite_height)
 {
@@ -138,17 +160,7 @@ void draw_sprite_add_plain(float x, float y, float w, float h, uint32_t* destina
     if (!usable_sprite(destination, sprite, sprite_width, sprite_height) ||
         !sprite_span(x, y, w, h, sprite_width, sprite_height, &s))
         return;
-    uint32_t v = s.v_start;
-    for (int row = 0; row < s.rows; ++row, v += s.dv) {
-        const uint32_t* texels = texel_row(sprite, v, sprite_width, sprite_height);
-        uint32_t* d = destination + (s.r0 + row) * frame_pitch + s.c0;
-        uint32_t u = s.u_start;
-        int c = 0;
-        for (; c < s.inside_columns; ++c, u += s.du)
-            d[c] = add_pixel(d[c], texels[u >> 16]);
-        for (; c < s.columns; ++c)
-            d[c] = add_pixel(d[c], texels[sprite_width - 1]);
-    }
+    add_sprite_plain(s, destination, sprite, sprite_width, sprite_height, add_pixel);
 }
 
 void draw_sprite_tinted_plain(float x, float y, float w, float h, uint32_t* destination, const uint32_t* sprite,
@@ -160,17 +172,8 @@ void draw_sprite_tinted_plain(float x, float y, float w, float h, uint32_t* dest
         return;
     const TintRows tint{product_table + tint_level(r) * 256, product_table + tint_level(g) * 256,
                         product_table + tint_level(b) * 256};
-    uint32_t v = s.v_start;
-    for (int row = 0; row < s.rows; ++row, v += s.dv) {
-        const uint32_t* texels = texel_row(sprite, v, sprite_width, sprite_height);
-        uint32_t* d = destination + (s.r0 + row) * frame_pitch + s.c0;
-        uint32_t u = s.u_start;
-        int c = 0;
-        for (; c < s.inside_columns; ++c, u += s.du)
-            d[c] = add_tinted_pixel(d[c], texels[u >> 16], tint);
-        for (; c < s.columns; ++c)
-            d[c] = add_tinted_pixel(d[c], texels[sprite_width - 1], tint);
-    }
+    add_sprite_plain(s, destination, sprite, sprite_width, sprite_height,
+                     [&tint](uint32_t d, uint32_t t) { return add_tinted_pixel(d, t, tint); });
 }
 
 // ---- Fast forms ----------------------------------------------------------
