@@ -7,11 +7,7 @@
 
 #include "fx2d/safe_convert.h"
 #include "timeline/blenders.h"
-
-#if !defined(__SSE2__)
-#error "the fast sprite forms need SSE2"
-#endif
-#include <emmintrin.h>
+#include "timeline/pixel_lanes.h"
 
 namespace {
 
@@ -135,6 +131,28 @@ bool sprite_span(float x, float y, float w, float h, int sprite_width, int sprit
 
 // ---- Plain forms -------------------------------------------------------
 
+namespace {
+
+// Adds the sprite pixel by pixel through `combine`(destination pixel, texel).
+template <typename Combine>
+void add_sprite_plain(const SpriteSpan& s, uint32_t* destination, const uint32_t* sprite, int sw, int sh,
+                      Combine combine)
+{
+    uint32_t v = s.v_start;
+    for (int row = 0; row < s.rows; ++row, v += s.dv) {
+        const uint32_t* texels = texel_row(sprite, v, sw, sh);
+        uint32_t* d = destination + (s.r0 + row) * frame_pitch + s.c0;
+        uint32_t u = s.u_start;
+        int c = 0;
+        for (; c < s.inside_columns; ++c, u += s.du)
+            d[c] = combine(d[c], texels[u >> 16]);
+        for (; c < s.columns; ++c)
+            d[c] = combine(d[c], texels[sw - 1]);
+    }
+}
+
+}
+
 void draw_sprite_add_plain(float x, float y, float w, float h, uint32_t* destination, const uint32_t* sprite,
                            int sprite_width, int sprite_height)
 {
@@ -142,17 +160,7 @@ void draw_sprite_add_plain(float x, float y, float w, float h, uint32_t* destina
     if (!usable_sprite(destination, sprite, sprite_width, sprite_height) ||
         !sprite_span(x, y, w, h, sprite_width, sprite_height, &s))
         return;
-    uint32_t v = s.v_start;
-    for (int row = 0; row < s.rows; ++row, v += s.dv) {
-        const uint32_t* texels = texel_row(sprite, v, sprite_width, sprite_height);
-        uint32_t* d = destination + (s.r0 + row) * frame_pitch + s.c0;
-        uint32_t u = s.u_start;
-        int c = 0;
-        for (; c < s.inside_columns; ++c, u += s.du)
-            d[c] = add_pixel(d[c], texels[u >> 16]);
-        for (; c < s.columns; ++c)
-            d[c] = add_pixel(d[c], texels[sprite_width - 1]);
-    }
+    add_sprite_plain(s, destination, sprite, sprite_width, sprite_height, add_pixel);
 }
 
 void draw_sprite_tinted_plain(float x, float y, float w, float h, uint32_t* destination, const uint32_t* sprite,
@@ -164,17 +172,8 @@ void draw_sprite_tinted_plain(float x, float y, float w, float h, uint32_t* dest
         return;
     const TintRows tint{product_table + tint_level(r) * 256, product_table + tint_level(g) * 256,
                         product_table + tint_level(b) * 256};
-    uint32_t v = s.v_start;
-    for (int row = 0; row < s.rows; ++row, v += s.dv) {
-        const uint32_t* texels = texel_row(sprite, v, sprite_width, sprite_height);
-        uint32_t* d = destination + (s.r0 + row) * frame_pitch + s.c0;
-        uint32_t u = s.u_start;
-        int c = 0;
-        for (; c < s.inside_columns; ++c, u += s.du)
-            d[c] = add_tinted_pixel(d[c], texels[u >> 16], tint);
-        for (; c < s.columns; ++c)
-            d[c] = add_tinted_pixel(d[c], texels[sprite_width - 1], tint);
-    }
+    add_sprite_plain(s, destination, sprite, sprite_width, sprite_height,
+                     [&tint](uint32_t d, uint32_t t) { return add_tinted_pixel(d, t, tint); });
 }
 
 // ---- Fast forms ----------------------------------------------------------
@@ -184,26 +183,6 @@ void draw_sprite_tinted_plain(float x, float y, float w, float h, uint32_t* dest
 // byte stays as the plain forms leave it.
 
 namespace {
-
-inline __m128i load4(const uint32_t* p)
-{
-    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-}
-
-inline void store4(uint32_t* p, __m128i v)
-{
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
-}
-
-inline __m128i load1(const uint32_t* p)
-{
-    return _mm_cvtsi32_si128(static_cast<int>(*p));
-}
-
-inline void store1(uint32_t* p, __m128i v)
-{
-    *p = static_cast<uint32_t>(_mm_cvtsi128_si32(v));
-}
 
 inline __m128i fetch4(const uint32_t* texels, uint32_t& u, uint32_t du)
 {
@@ -216,15 +195,6 @@ inline __m128i fetch4(const uint32_t* texels, uint32_t& u, uint32_t du)
     const uint32_t t3 = texels[u >> 16];
     u += du;
     return _mm_set_epi32(static_cast<int>(t3), static_cast<int>(t2), static_cast<int>(t1), static_cast<int>(t0));
-}
-
-// (texel * tint) >> 8 per byte, tint 0 in the top-byte lanes.
-inline __m128i tint_bytes(__m128i texels, __m128i tint)
-{
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i lo = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(texels, zero), tint), 8);
-    const __m128i hi = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(texels, zero), tint), 8);
-    return _mm_packus_epi16(lo, hi);
 }
 
 // Adds the sprite through `shape`, which turns fetched texels into what is
@@ -275,7 +245,7 @@ void draw_sprite_tinted_mmx(float x, float y, float w, float h, uint32_t* destin
     const short tb = static_cast<short>(tint_level(b));
     const __m128i tint = _mm_set_epi16(0, tr, tg, tb, 0, tr, tg, tb);
     add_sprite_fast(s, destination, sprite, sprite_width, sprite_height,
-                    [tint](__m128i t) { return tint_bytes(t, tint); });
+                    [tint](__m128i t) { return scale_bytes(t, tint); });
 }
 
 // ---- Dispatch --------------------------------------------------------------

@@ -8,27 +8,13 @@
 
 #include "fx2d/safe_convert.h"
 #include "timeline/blenders.h"
-
-#if !defined(__SSE2__)
-#error "the fast frame filters need SSE2"
-#endif
-#include <emmintrin.h>
+#include "timeline/pixel_lanes.h"
 
 namespace {
 
 constexpr int width = 320;
 constexpr int height = 240;
 constexpr int frame_pixels = width * height;
-
-inline __m128i load4(const uint32_t* p)
-{
-    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-}
-
-inline void store4(uint32_t* p, __m128i v)
-{
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
-}
 
 }
 
@@ -278,16 +264,8 @@ void radial_blur_mmx(uint32_t* frame, float centre_x, float centre_y, float step
 {
     BlurSetup s;
     blur_setup(&s, centre_x, centre_y, step, self_weight, inner_weight);
-    const short ls = static_cast<short>(s.self_level);
-    const short li = static_cast<short>(s.inner_level);
-    const __m128i self_lanes = _mm_set_epi16(0, ls, ls, ls, 0, ls, ls, ls);
-    const __m128i inner_lanes = _mm_set_epi16(0, li, li, li, 0, li, li, li);
-    const __m128i zero = _mm_setzero_si128();
-    auto scale = [zero](__m128i p, __m128i lanes) {
-        const __m128i lo = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(p, zero), lanes), 8);
-        const __m128i hi = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(p, zero), lanes), 8);
-        return _mm_packus_epi16(lo, hi);
-    };
+    const __m128i self_lanes = colour_lanes(s.self_level);
+    const __m128i inner_lanes = colour_lanes(s.inner_level);
     // Blends the four pixels from column x0 up, in one step.
     auto blend4 = [&](int x0, int y) {
         const uint32_t* taps = frame + s.source_y[y] * width;
@@ -295,7 +273,7 @@ void radial_blur_mmx(uint32_t* frame, float centre_x, float centre_y, float step
         const __m128i q =
             _mm_set_epi32(static_cast<int>(taps[s.source_x[x0 + 3]]), static_cast<int>(taps[s.source_x[x0 + 2]]),
                           static_cast<int>(taps[s.source_x[x0 + 1]]), static_cast<int>(taps[s.source_x[x0]]));
-        store4(own, _mm_adds_epu8(scale(load4(own), self_lanes), scale(q, inner_lanes)));
+        store4(own, _mm_adds_epu8(scale_bytes(load4(own), self_lanes), scale_bytes(q, inner_lanes)));
     };
     // Whether column x taps one of the three pixels visited just before it
     // in the given direction.

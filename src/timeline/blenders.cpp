@@ -3,11 +3,7 @@
 #include "timeline/blenders.h"
 
 #include "platform/cpu.h"
-
-#if !defined(__SSE2__)
-#error "the fast blenders need SSE2"
-#endif
-#include <emmintrin.h>
+#include "timeline/pixel_lanes.h"
 
 int mmx_enabled = 0;
 int32_t product_table[256 * 256];
@@ -128,42 +124,6 @@ void blend_add_plain(uint32_t* destination, const uint32_t* a, const uint32_t* b
 
 namespace {
 
-// Level in the three colour lanes of each pixel, 0 in the top-byte lane.
-inline __m128i level_lanes(int level)
-{
-    const short l = static_cast<short>(level);
-    return _mm_set_epi16(0, l, l, l, 0, l, l, l);
-}
-
-inline __m128i load4(const uint32_t* p)
-{
-    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-}
-
-inline void store4(uint32_t* p, __m128i v)
-{
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
-}
-
-inline __m128i load1(const uint32_t* p)
-{
-    return _mm_cvtsi32_si128(static_cast<int>(*p));
-}
-
-inline void store1(uint32_t* p, __m128i v)
-{
-    *p = static_cast<uint32_t>(_mm_cvtsi128_si32(v));
-}
-
-// (bytes * lanes) >> 8 for four pixels, packed back to bytes.
-inline __m128i scale_bytes(__m128i pixels, __m128i lanes)
-{
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i lo = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(pixels, zero), lanes), 8);
-    const __m128i hi = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(pixels, zero), lanes), 8);
-    return _mm_packus_epi16(lo, hi);
-}
-
 // (a * b) >> 8 byte by byte for four pixels.
 inline __m128i multiply_bytes(__m128i a, __m128i b)
 {
@@ -188,7 +148,7 @@ inline __m128i mix_bytes(__m128i a, __m128i b, __m128i lanes_a, __m128i lanes_b)
 
 void blend_fade_mmx(uint32_t* destination, const uint32_t* source, int level, int count)
 {
-    const __m128i lanes = level_lanes(clamp_level(level));
+    const __m128i lanes = colour_lanes(clamp_level(level));
     int i = 0;
     for (; i + 4 <= count; i += 4)
         store4(destination + i, scale_bytes(load4(source + i), lanes));
@@ -198,7 +158,7 @@ void blend_fade_mmx(uint32_t* destination, const uint32_t* source, int level, in
 
 void blend_flash_mmx(uint32_t* destination, const uint32_t* source, int level, int count)
 {
-    const __m128i lanes = level_lanes(clamp_level(level));
+    const __m128i lanes = colour_lanes(clamp_level(level));
     const __m128i colour_mask = _mm_set1_epi32(0x00FFFFFF);
     int i = 0;
     for (; i + 4 <= count; i += 4)
@@ -209,8 +169,8 @@ void blend_flash_mmx(uint32_t* destination, const uint32_t* source, int level, i
 
 void blend_mix_mmx(uint32_t* destination, const uint32_t* a, const uint32_t* b, int level_a, int level_b, int count)
 {
-    const __m128i lanes_a = level_lanes(clamp_level(level_a));
-    const __m128i lanes_b = level_lanes(clamp_level(level_b));
+    const __m128i lanes_a = colour_lanes(clamp_level(level_a));
+    const __m128i lanes_b = colour_lanes(clamp_level(level_b));
     int i = 0;
     for (; i + 4 <= count; i += 4)
         store4(destination + i, mix_bytes(load4(a + i), load4(b + i), lanes_a, lanes_b));
