@@ -2,6 +2,7 @@
 // and is tested against the view's projection and depth buffer.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <vector>
 
 #include "engine/view.h"
@@ -41,6 +42,7 @@ TEST(FlareView, TheLightIsSeenThroughTheViewsCamera)
     draw_flare(frame.data(), &flare, &view, 0.2f, 1);
     EXPECT_EQ(flare.visible, 0);
     EXPECT_TRUE(frame.guards_intact());
+    std::free(view.face_list);
 }
 
 } // namespace
