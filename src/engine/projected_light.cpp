@@ -121,10 +121,7 @@ void list_object(MeshObject* object, const View* main_view, View* light_view, fl
         face->clip_mask = CLIP_ALL;
         if (cull_camera(light_view, a, b, c))
             continue;
-        face->depth_key = std::max({static_cast<int>(a->depth), static_cast<int>(b->depth),
-                                    static_cast<int>(c->depth)});
-        if (light_view->face_count < light_view->max_faces)
-            light_view->face_list[light_view->face_count++] = face;
+        view_list_face(light_view, face);
     }
 }
 
@@ -189,7 +186,7 @@ void draw_projected_light(const Light* light, Scene* scene, View* main_view, Vie
     for (int i = 0; i < objects; ++i)
         list_object(&scene->objects[i], main_view, light_view, intensity);
 
-    const int listed = std::clamp(light_view->face_count, 0, std::max(light_view->max_faces, 0));
+    const int listed = view_listed_count(light_view);
     for (int i = 0; i < listed; ++i)
         for (Vertex* v : light_view->face_list[i]->vertex)
             ++v->use_count;

@@ -20,12 +20,6 @@ int in_use(int count, int capacity)
     return std::clamp(count, 0, std::max(capacity, 0));
 }
 
-// Listed faces; the list never holds more than its capacity.
-int listed(const View* view)
-{
-    return std::clamp(view->face_count, 0, std::max(view->max_faces, 0));
-}
-
 // Ambient plus every light whose direction to the vertex makes a
 // non-negative cosine with its normal, scaled to 0..255.
 void light_vertex(const Scene* scene, const View* view, Vertex* v)
@@ -173,11 +167,22 @@ void object_transform(MeshObject* object, View* view)
             a->view_position.z > 0.0f && b->view_position.z > 0.0f && c->view_position.z > 0.0f;
         if (in_front ? cull_screen(view, a, b, c) : cull_camera(view, a, b, c))
             continue;
-        face->depth_key = std::max({static_cast<int>(a->depth), static_cast<int>(b->depth),
-                                    static_cast<int>(c->depth)});
-        if (view->face_count < view->max_faces)
-            view->face_list[view->face_count++] = face;
+        view_list_face(view, face);
     }
+}
+
+void view_list_face(View* view, Face* face)
+{
+    const Vertex* const* v = face->vertex;
+    face->depth_key = std::max({static_cast<int>(v[0]->depth), static_cast<int>(v[1]->depth),
+                                static_cast<int>(v[2]->depth)});
+    if (view->face_count < view->max_faces)
+        view->face_list[view->face_count++] = face;
+}
+
+int view_listed_count(const View* view)
+{
+    return in_use(view->face_count, view->max_faces);
 }
 
 void scene_transform(Scene* scene, View* view)
@@ -189,21 +194,21 @@ void scene_transform(Scene* scene, View* view)
 
 void view_sort(View* view, int sort)
 {
-    if (sort == 1 && listed(view) > 1)
-        sort_faces(view->face_list, 0, listed(view) - 1);
+    if (sort == 1 && view_listed_count(view) > 1)
+        sort_faces(view->face_list, 0, view_listed_count(view) - 1);
 }
 
 void view_draw(View* view)
 {
     fpu_set_single_truncate();
-    for (int i = listed(view) - 1; i >= 0; --i)
+    for (int i = view_listed_count(view) - 1; i >= 0; --i)
         draw_face(view, view->face_list[i]);
 }
 
 void view_draw_forward(View* view)
 {
     fpu_set_single_truncate();
-    const int count = listed(view);
+    const int count = view_listed_count(view);
     for (int i = 0; i < count; ++i)
         draw_face(view, view->face_list[i]);
 }
@@ -211,7 +216,7 @@ void view_draw_forward(View* view)
 void view_draw_chained(View* view)
 {
     fpu_set_single_truncate();
-    const int count = listed(view);
+    const int count = view_listed_count(view);
     for (int i = 0; i < count; ++i) {
         Face* first = view->face_list[i];
         const uint32_t clip_mask = first->clip_mask;

@@ -6,6 +6,7 @@
 struct Scene;
 struct MeshObject;
 struct View;
+struct Face;
 
 // Every light's position track value into camera space, its colour from its
 // colour track.
@@ -17,6 +18,14 @@ void object_transform(MeshObject* object, View* view);
 
 // object_transform for every mesh object in order.
 void scene_transform(Scene* scene, View* view);
+
+// Lists a face that passed the outcode and back-face tests: its depth key is
+// the largest of its corners' depths, each truncated, and it goes at the end
+// of the view's list unless the list is full.
+void view_list_face(View* view, Face* face);
+
+// Faces in the view's list: face_count kept within the list's capacity.
+int view_listed_count(const View* view);
 
 // With sort 1 and more than one face, orders the list by depth key, largest
 // (farthest) first; any other value leaves it as it is.

@@ -45,8 +45,9 @@ struct TriangleSetup {
 
 extern TriangleSetup tri_setup;
 
-// Builds the tables on the first call, then selects the fillers of mode 0 and
-// clears the corner pointers.
+// First call only: builds the tables, selects the fillers of mode 0 and
+// clears the corner pointers. Later calls (each view_create makes one) do
+// nothing and keep the current selection.
 void init_raster_tables();
 
 // Re-selects when the current material's mode word differs from the cached
