@@ -40,11 +40,6 @@ Material blackout_material;
 // passes the depth test against the scene drawn before.
 constexpr float DEPTH_BIAS = 0.9995f;
 
-int objects_in_use(const Scene* scene)
-{
-    return std::clamp(scene->object_count, 0, std::max(scene->object_capacity, 0));
-}
-
 void unlink(LightPolygon* p)
 {
     if (p->prev)
@@ -182,7 +177,7 @@ void draw_projected_light(const Light* light, Scene* scene, View* main_view, Vie
     view_clear(main_view);
     view_clear(light_view);
 
-    const int objects = objects_in_use(scene);
+    const int objects = records_in_use(scene->object_count, scene->object_capacity);
     for (int i = 0; i < objects; ++i)
         list_object(&scene->objects[i], main_view, light_view, intensity);
 

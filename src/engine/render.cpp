@@ -15,17 +15,12 @@
 
 namespace {
 
-int in_use(int count, int capacity)
-{
-    return std::clamp(count, 0, std::max(capacity, 0));
-}
-
 // Ambient plus every light whose direction to the vertex makes a
 // non-negative cosine with its normal, scaled to 0..255.
 void light_vertex(const Scene* scene, const View* view, Vertex* v)
 {
     float r = view->ambient[0], g = view->ambient[1], b = view->ambient[2];
-    const int lights = in_use(scene->light_count, scene->light_capacity);
+    const int lights = records_in_use(scene->light_count, scene->light_capacity);
     for (int i = 0; i < lights; ++i) {
         const Light& light = scene->lights[i];
         Vec3 dir;
@@ -122,7 +117,7 @@ void sort_faces(Face** list, int lo, int hi)
 
 void scene_update_lights(Scene* scene, View* view)
 {
-    const int lights = in_use(scene->light_count, scene->light_capacity);
+    const int lights = records_in_use(scene->light_count, scene->light_capacity);
     for (int i = 0; i < lights; ++i) {
         Light& light = scene->lights[i];
         mat_transform_point(&light.node.position.value, &view->camera_matrix, &light.position);
@@ -182,12 +177,12 @@ void view_list_face(View* view, Face* face)
 
 int view_listed_count(const View* view)
 {
-    return in_use(view->face_count, view->max_faces);
+    return records_in_use(view->face_count, view->max_faces);
 }
 
 void scene_transform(Scene* scene, View* view)
 {
-    const int objects = in_use(scene->object_count, scene->object_capacity);
+    const int objects = records_in_use(scene->object_count, scene->object_capacity);
     for (int i = 0; i < objects; ++i)
         object_transform(&scene->objects[i], view);
 }

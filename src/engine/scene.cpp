@@ -21,11 +21,6 @@ int alloc_array(T** array, int count)
     return *array != nullptr;
 }
 
-int in_use(int count, int capacity)
-{
-    return count < capacity ? (count < 0 ? 0 : count) : capacity;
-}
-
 } // namespace
 
 int scene_create(Scene* scene, int vertices, int faces, int objects, int lights, int cameras,
@@ -89,10 +84,10 @@ int scene_link_hierarchy(Scene* scene)
         if (n < scene->node_capacity)
             scene->nodes[n++] = node;
     };
-    const int objects = in_use(scene->object_count, scene->object_capacity);
-    const int dummies = in_use(scene->dummy_count, scene->dummy_capacity);
-    const int cameras = in_use(scene->camera_count, scene->camera_capacity);
-    const int lights = in_use(scene->light_count, scene->light_capacity);
+    const int objects = records_in_use(scene->object_count, scene->object_capacity);
+    const int dummies = records_in_use(scene->dummy_count, scene->dummy_capacity);
+    const int cameras = records_in_use(scene->camera_count, scene->camera_capacity);
+    const int lights = records_in_use(scene->light_count, scene->light_capacity);
     for (int i = 0; i < objects; ++i)
         list(&scene->objects[i].node);
     for (int i = 0; i < dummies; ++i)
@@ -201,7 +196,7 @@ int scene_link_hierarchy(Scene* scene)
 
 MeshObject* scene_find_object(Scene* scene, const char* name)
 {
-    const int objects = in_use(scene->object_count, scene->object_capacity);
+    const int objects = records_in_use(scene->object_count, scene->object_capacity);
     for (int i = 0; i < objects; ++i)
         if (name_equal_nocase(scene->objects[i].name, name))
             return &scene->objects[i];
@@ -210,14 +205,14 @@ MeshObject* scene_find_object(Scene* scene, const char* name)
 
 void scene_copy_node_matrices(Scene* scene)
 {
-    const int objects = in_use(scene->object_count, scene->object_capacity);
+    const int objects = records_in_use(scene->object_count, scene->object_capacity);
     for (int i = 0; i < objects; ++i)
         mat_copy(&scene->objects[i].node.matrix, &scene->objects[i].world_matrix);
 }
 
 void scene_premultiply(Scene* scene, const Matrix4* m)
 {
-    const int objects = in_use(scene->object_count, scene->object_capacity);
+    const int objects = records_in_use(scene->object_count, scene->object_capacity);
     for (int i = 0; i < objects; ++i)
         mat_mul(&scene->objects[i].world_matrix, m, &scene->objects[i].world_matrix);
 }

@@ -138,6 +138,13 @@ struct Scene {
     int node_capacity;
 };
 
+// How many records of an array are in use: the count held to 0..capacity,
+// so that a loop over them never leaves the array.
+inline int records_in_use(int count, int capacity)
+{
+    return count < capacity ? (count < 0 ? 0 : count) : (capacity < 0 ? 0 : capacity);
+}
+
 // Clears the scene, allocates each array zero-filled with exactly the given
 // capacity (none for a count of 0) and the node pointer array, points every
 // node at its owner and adds the default material. Returns 1, or 0 at the
