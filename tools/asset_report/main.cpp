@@ -18,7 +18,7 @@
 #include "engine/diagnostics.h"
 #include "engine/scene.h"
 #include "fx2d/motion.h"
-#include "inspect/json_writer.h"
+#include "asset_report/json_writer.h"
 #include "loaders/load_3ds.h"
 #include "loaders/morph.h"
 #include "loaders/picture.h"
