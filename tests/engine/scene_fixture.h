@@ -29,14 +29,16 @@ struct RotKeyInit {
     float angle;
 };
 
-inline VectorTrack make_vector_track(std::initializer_list<VecKeyInit> keys, int flags = 0)
+// Scalar and vector keys carry the same spline fields around their value.
+template <typename Track, typename Init>
+Track make_spline_track(std::initializer_list<Init> keys, int flags)
 {
-    VectorTrack track{};
+    Track track{};
     track.flags = flags;
     track_alloc_keys(&track, static_cast<int>(keys.size()));
     int i = 1;
-    for (const VecKeyInit& k : keys) {
-        VectorKey& key = track.keys[i++];
+    for (const Init& k : keys) {
+        auto& key = track.keys[i++];
         key.frame = k.frame;
         key.value = k.value;
         key.tension = k.tension;
@@ -49,24 +51,14 @@ inline VectorTrack make_vector_track(std::initializer_list<VecKeyInit> keys, int
     return track;
 }
 
+inline VectorTrack make_vector_track(std::initializer_list<VecKeyInit> keys, int flags = 0)
+{
+    return make_spline_track<VectorTrack>(keys, flags);
+}
+
 inline ScalarTrack make_scalar_track(std::initializer_list<ScalarKeyInit> keys, int flags = 0)
 {
-    ScalarTrack track{};
-    track.flags = flags;
-    track_alloc_keys(&track, static_cast<int>(keys.size()));
-    int i = 1;
-    for (const ScalarKeyInit& k : keys) {
-        ScalarKey& key = track.keys[i++];
-        key.frame = k.frame;
-        key.value = k.value;
-        key.tension = k.tension;
-        key.continuity = k.continuity;
-        key.bias = k.bias;
-        key.ease_to = k.ease_to;
-        key.ease_from = k.ease_from;
-    }
-    track_finish_keys(&track);
-    return track;
+    return make_spline_track<ScalarTrack>(keys, flags);
 }
 
 inline RotationTrack make_rotation_track(std::initializer_list<RotKeyInit> keys, int flags = 0)

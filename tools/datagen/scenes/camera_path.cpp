@@ -6,27 +6,13 @@
 #include <cstdlib>
 
 namespace {
-void fill(VectorTrack* track, const std::vector<VecKeySpec>& keys)
+// Scalar and vector keys carry the same spline fields around their value.
+template <typename Track, typename Spec>
+void fill(Track* track, const std::vector<Spec>& keys)
 {
     track_alloc_keys(track, static_cast<int>(keys.size()));
     for (size_t i = 0; i < keys.size(); ++i) {
-        VectorKey& k = track->keys[i + 1];
-        k.frame = keys[i].frame;
-        k.value = keys[i].value;
-        k.tension = keys[i].tension;
-        k.continuity = keys[i].continuity;
-        k.bias = keys[i].bias;
-        k.ease_to = keys[i].ease_to;
-        k.ease_from = keys[i].ease_from;
-    }
-    track_finish_keys(track);
-}
-
-void fill(ScalarTrack* track, const std::vector<ScalarKeySpec>& keys)
-{
-    track_alloc_keys(track, static_cast<int>(keys.size()));
-    for (size_t i = 0; i < keys.size(); ++i) {
-        ScalarKey& k = track->keys[i + 1];
+        auto& k = track->keys[i + 1];
         k.frame = keys[i].frame;
         k.value = keys[i].value;
         k.tension = keys[i].tension;
