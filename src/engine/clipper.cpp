@@ -15,7 +15,6 @@ unsigned ring_next = 0;
 // The polygon being clipped and its partner; the clipper alternates.
 Vertex* clip_list[CLIP_LIST_SIZE];
 Vertex* clip_partner[CLIP_LIST_SIZE];
-int clip_count = 0;
 
 inline float lerp(float p, float q, float f)
 {
@@ -32,6 +31,9 @@ Vertex* intersect(const Vertex* p, const Vertex* q, float f)
     r->view_normal.x = lerp(p->view_normal.x, q->view_normal.x, f);
     r->view_normal.y = lerp(p->view_normal.y, q->view_normal.y, f);
     r->view_normal.z = lerp(p->view_normal.z, q->view_normal.z, f);
+    r->camera_position.x = lerp(p->camera_position.x, q->camera_position.x, f);
+    r->camera_position.y = lerp(p->camera_position.y, q->camera_position.y, f);
+    r->camera_position.z = lerp(p->camera_position.z, q->camera_position.z, f);
     r->u = lerp(p->u, q->u, f);
     r->v = lerp(p->v, q->v, f);
     r->shade = lerp(p->shade, q->shade, f);
@@ -138,27 +140,21 @@ int clip_polygon(const View* view, Vertex* const* polygon, int count, uint32_t c
         std::swap(in, out);
         count = n;
     }
-    clip_count = count;
     *result = in;
     return count;
 }
 
-void draw_polygon_fan(View* view, Material* material, Vertex* const* polygon, int count)
+void draw_polygon_fan(Rasterizer& raster, View* view, const Material* material,
+                      Vertex* const* polygon, int count)
 {
     for (int k = 0; k < count; ++k)
         keep_on_target(view, polygon[k]);
-    cur_view = view;
-    cur_material = material;
-    for (int k = 1; k + 1 < count; ++k) {
-        cur_a = polygon[0];
-        cur_b = polygon[k];
-        cur_c = polygon[k + 1];
-        draw_triangle();
-    }
+    for (int k = 1; k + 1 < count; ++k)
+        draw_triangle(raster, view, material, polygon[0], polygon[k], polygon[k + 1]);
 }
 
-void clip_and_draw_triangle(View* view, Material* material, Vertex* const* corners,
-                            uint32_t clip_mask)
+void clip_and_draw_triangle(Rasterizer& raster, View* view, const Material* material,
+                            Vertex* const* corners, uint32_t clip_mask)
 {
     Vertex* const* polygon;
     const int count = clip_polygon(view, corners, 3, clip_mask, &polygon);
@@ -175,7 +171,7 @@ void clip_and_draw_triangle(View* view, Material* material, Vertex* const* corne
     }
     if (cull_screen(view, polygon[0], polygon[1], polygon[2]))
         return;
-    draw_polygon_fan(view, material, polygon, count);
+    draw_polygon_fan(raster, view, material, polygon, count);
 }
 
 int bounds_outcodes(const Vec3 bounds[8], const Matrix4* m, const View* view, uint32_t* crossing)

@@ -9,6 +9,7 @@
 struct View;
 struct Vertex;
 struct Material;
+struct Rasterizer;
 
 // Vertices made by clipping come from a ring of this many records; one
 // polygon clipped against all 32 planes makes at most 64 of them.
@@ -45,8 +46,8 @@ int cull_camera(const View* view, const Vertex* a, const Vertex* b, const Vertex
 
 // Sutherland-Hodgman: clips the polygon (count vertices, at most
 // CLIP_LIST_SIZE) against every active plane of the view whose bit is set in
-// clip_mask. New vertices interpolate view_position, view_normal, u, v,
-// shade, r, g, b. *result points at the clipped polygon, which lives in the
+// clip_mask. New vertices interpolate view_position, view_normal,
+// camera_position, u, v, shade, r, g, b. *result points at the clipped polygon, which lives in the
 // clipper's scratch lists until the next clip; returns its vertex count.
 int clip_polygon(const View* view, Vertex* const* polygon, int count, uint32_t clip_mask,
                  Vertex* const** result);
@@ -54,10 +55,11 @@ int clip_polygon(const View* view, Vertex* const* polygon, int count, uint32_t c
 // Draws a projected convex polygon as a fan around its first vertex with the
 // given material. Corners that rounding or degenerate input put off the
 // target are pulled back onto it first.
-void draw_polygon_fan(View* view, Material* material, Vertex* const* polygon, int count);
+void draw_polygon_fan(Rasterizer& raster, View* view, const Material* material,
+                      Vertex* const* polygon, int count);
 
 // The pipeline's path for one triangle: clip, project (and clamp negative
 // colours under fog), the screen back-face test on the first three corners,
 // and the fan.
-void clip_and_draw_triangle(View* view, Material* material, Vertex* const* corners,
-                            uint32_t clip_mask);
+void clip_and_draw_triangle(Rasterizer& raster, View* view, const Material* material,
+                            Vertex* const* corners, uint32_t clip_mask);

@@ -6,70 +6,52 @@
 #include "engine/projected_light.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/clipper.h"
 #include "engine/mesh_object.h"
 #include "engine/render.h"
 #include "engine/scene.h"
 #include "engine/view.h"
-#include "platform/cpu.h"
+#include "raster/raster.h"
 #include "raster/mode_word.h"
 
 namespace {
-
-// A face as the light saw it, waiting to be blacked out of the light buffer.
-struct LightPolygon {
-    Vertex vertices[PROJECTED_POLYGON_VERTICES];  // clipped and projected by the light view
-    int count;
-    Vertex* source[3];  // the face's corners, whose use counts say when it may go
-    LightPolygon* next;
-    LightPolygon* prev;
-    int drawn;
-};
-
-LightPolygon ring[PROJECTED_RING_SIZE];
-bool ring_ready = false;
-unsigned ring_next = 0;
-LightPolygon* pending = nullptr;
-int early_flushes = 0;
-
-Material projection_material;
-Material blackout_material;
 
 // Pulls the overlay just in front of the surface it lies on, so that it
 // passes the depth test against the scene drawn before.
 constexpr float DEPTH_BIAS = 0.9995f;
 
-void unlink(LightPolygon* p)
+void unlink(ProjectedLight& pl, LightPolygon* p)
 {
     if (p->prev)
         p->prev->next = p->next;
     else
-        pending = p->next;
+        pl.pending = p->next;
     if (p->next)
         p->next->prev = p->prev;
     p->next = p->prev = nullptr;
 }
 
-void black_out(View* light_view, LightPolygon* p)
+void black_out(ProjectedLight& pl, Rasterizer& raster, View* light_view, LightPolygon* p)
 {
     Vertex* corners[PROJECTED_POLYGON_VERTICES];
     for (int k = 0; k < p->count; ++k)
         corners[k] = &p->vertices[k];
-    draw_polygon_fan(light_view, &blackout_material, corners, p->count);
+    draw_polygon_fan(raster, light_view, &pl.blackout_material, corners, p->count);
     p->drawn = 1;
-    unlink(p);
+    unlink(pl, p);
 }
 
 // The next record of the ring. When the ring has come round to a record
 // that is still waiting (more polygons pending than the ring holds), that
 // oldest one is blacked out now rather than lost.
-LightPolygon* take_record(View* light_view)
+LightPolygon* take_record(ProjectedLight& pl, Rasterizer& raster, View* light_view)
 {
-    LightPolygon* p = &ring[ring_next++ % PROJECTED_RING_SIZE];
+    LightPolygon* p = &pl.ring[pl.ring_next++ % PROJECTED_RING_SIZE];
     if (!p->drawn) {
-        black_out(light_view, p);
-        ++early_flushes;
+        black_out(pl, raster, light_view, p);
+        ++pl.early_flushes;
     }
     return p;
 }
@@ -93,9 +75,9 @@ void list_object(MeshObject* object, const View* main_view, View* light_view, fl
     for (int idx = vr.first; idx < vr.end; ++idx) {
         Vertex* v = &scene->vertices[idx];
         v->use_count = 0;
-        // The main-camera position rides in view_normal, which the clipper
-        // interpolates along with the light-space position.
-        mat_transform_point(&v->position, &to_main, &v->view_normal);
+        // The clipper carries the main-camera position along with the
+        // light-space position.
+        mat_transform_point(&v->position, &to_main, &v->camera_position);
         mat_transform_point(&v->position, &to_light, &v->view_position);
         Vec3 n;
         mat_rotate_vector(&v->normal, &normals, &n);
@@ -123,7 +105,7 @@ void list_object(MeshObject* object, const View* main_view, View* light_view, fl
 // The light buffer's picture onto one clipped face, in the main view: the
 // light-view screen position is the texel, the main-camera position the
 // place.
-void light_face(View* main_view, const LightPolygon* p)
+void light_face(ProjectedLight& pl, Rasterizer& raster, View* main_view, const LightPolygon* p)
 {
     Vertex work[PROJECTED_POLYGON_VERTICES];
     Vertex* corners[PROJECTED_POLYGON_VERTICES];
@@ -131,7 +113,7 @@ void light_face(View* main_view, const LightPolygon* p)
         work[k] = p->vertices[k];
         work[k].u = p->vertices[k].screen_x;
         work[k].v = p->vertices[k].screen_y;
-        work[k].view_position = p->vertices[k].view_normal;
+        work[k].view_position = p->vertices[k].camera_position;
         work[k].outcode = CLIP_ALL;
         corners[k] = &work[k];
     }
@@ -145,32 +127,39 @@ void light_face(View* main_view, const LightPolygon* p)
     }
     if (cull_screen(main_view, polygon[0], polygon[1], polygon[2]))
         return;
-    draw_polygon_fan(main_view, &projection_material, polygon, count);
+    draw_polygon_fan(raster, main_view, &pl.projection_material, polygon, count);
 }
 
 } // namespace
 
-void draw_projected_light(const Light* light, Scene* scene, View* main_view, View* light_view,
-                          float intensity)
+ProjectedLight::ProjectedLight()
+    : pixels{}, depth{}, ring{}, ring_next(0), pending(nullptr), early_flushes(0),
+      projection_material{}, blackout_material{}
+{
+    for (LightPolygon& p : ring)
+        p.drawn = 1;
+}
+
+void view_load_projector_image(const View* view, ProjectedLight& projector)
+{
+    if (view->projector_image)
+        std::memcpy(projector.pixels, view->projector_image, sizeof projector.pixels);
+}
+
+void draw_projected_light(ProjectedLight& pl, Rasterizer& raster, const Light* light, Scene* scene,
+                          View* main_view, View* light_view, float intensity)
 {
     intensity = std::clamp(intensity, 0.0f, 1.0f);
-    fpu_set_single_truncate();
-    if (!ring_ready) {
-        for (LightPolygon& p : ring)
-            p.drawn = 1;
-        ring_ready = true;
-    }
     // Nothing of an earlier call waits any more: its light buffer is gone.
-    while (pending) {
-        pending->drawn = 1;
-        unlink(pending);
+    while (pl.pending) {
+        pl.pending->drawn = 1;
+        unlink(pl, pl.pending);
     }
 
-    material_set_texture(&projection_material, light_buffer_pixels(), MODE_ADD, 0, 1);
-    material_set_texture(&blackout_material, nullptr, MODE_FLAT, 0, 1);
+    material_set_texture(&pl.projection_material, pl.pixels, MODE_ADD, 0, 1);
+    material_set_texture(&pl.blackout_material, nullptr, MODE_FLAT, 0, 1);
 
-    view_set_target(light_view, light_buffer_pixels(), light_buffer_depth(),
-                    LIGHT_BUFFER_SIDE * 4);
+    view_set_target(light_view, pl.pixels, pl.depth, LIGHT_BUFFER_SIDE * 4);
     mat_look_at(&light->position, &light->target, light->projector_roll * 3.1415927f / 180.0f,
                 &light_view->camera_matrix);
     view_set_fov_square(light_view, light->projector_fov);
@@ -200,36 +189,31 @@ void draw_projected_light(const Light* light, Scene* scene, View* main_view, Vie
             freed = --v->use_count == 0 || freed;
 
         if (count > 2) {
-            LightPolygon* p = take_record(light_view);
+            LightPolygon* p = take_record(pl, raster, light_view);
             p->drawn = 0;
             p->count = std::min(count, PROJECTED_POLYGON_VERTICES);
             for (int k = 0; k < 3; ++k)
                 p->source[k] = face->vertex[k];
             p->prev = nullptr;
-            p->next = pending;
-            if (pending)
-                pending->prev = p;
-            pending = p;
+            p->next = pl.pending;
+            if (pl.pending)
+                pl.pending->prev = p;
+            pl.pending = p;
             for (int k = 0; k < p->count; ++k) {
                 project_vertex(light_view, clipped[k]);
                 p->vertices[k] = *clipped[k];
             }
-            light_face(main_view, p);
+            light_face(pl, raster, main_view, p);
         }
 
         if (freed) {
-            for (LightPolygon* p = pending; p;) {
+            for (LightPolygon* p = pl.pending; p;) {
                 LightPolygon* next = p->next;
                 if (!p->drawn && p->source[0]->use_count == 0 && p->source[1]->use_count == 0 &&
                     p->source[2]->use_count == 0)
-                    black_out(light_view, p);
+                    black_out(pl, raster, light_view, p);
                 p = next;
             }
         }
     }
-}
-
-int projected_light_early_flushes()
-{
-    return early_flushes;
 }

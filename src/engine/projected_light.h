@@ -1,17 +1,55 @@
-// The projected light: a light that casts the picture in the light buffer
+// The projected light: a light that casts the picture in its light buffer
 // onto a scene, with shadows, drawn with the engine's own views, clipper and
 // rasterizer.
 #pragma once
+#include <cstdint>
 
-struct Light;
-struct Scene;
-struct View;
+#include "engine/materials.h"
+#include "engine/scene.h"
+#include "engine/view.h"
+
+struct Rasterizer;
 
 // Polygons waiting to be blacked out into the light buffer come from a ring
 // of this many records.
 constexpr int PROJECTED_RING_SIZE = 1500;
 // Room of one record: a triangle clipped by the light view's planes.
 constexpr int PROJECTED_POLYGON_VERTICES = 32;
+constexpr int LIGHT_BUFFER_PIXELS = LIGHT_BUFFER_SIDE * LIGHT_BUFFER_SIDE;
+
+// A face as the light saw it, waiting to be blacked out of the light buffer.
+struct LightPolygon {
+    Vertex vertices[PROJECTED_POLYGON_VERTICES];  // clipped and projected by the light view
+    int count;
+    Vertex* source[3];  // the face's corners, whose use counts say when it may go
+    LightPolygon* next;
+    LightPolygon* prev;
+    int drawn;
+};
+
+// Everything the projected light keeps between calls.
+struct ProjectedLight {
+    // The light buffer: the picture being projected, which is also the light
+    // view's target, and the light view's depth buffer.
+    uint32_t pixels[LIGHT_BUFFER_PIXELS];
+    int32_t depth[LIGHT_BUFFER_PIXELS];
+    // The ring of polygon records, the next one to take, and the pending list.
+    LightPolygon ring[PROJECTED_RING_SIZE];
+    unsigned ring_next;
+    LightPolygon* pending;
+    // Blackout polygons drawn ahead of time because the ring came round to a
+    // record still waiting (for tests).
+    int early_flushes;
+    Material projection_material;
+    Material blackout_material;
+
+    // Every record drawn, nothing pending, the light buffer black.
+    ProjectedLight();
+};
+
+// Copies the 256 x 256 picture at the view's projector_image into the light
+// buffer; a view without one leaves the buffer as it is.
+void view_load_projector_image(const View* view, ProjectedLight& projector);
 
 // Adds the light buffer's picture, as the light at `light` (position, target,
 // projector_fov, projector_roll) sees the scene, onto every surface the
@@ -21,9 +59,5 @@ constexpr int PROJECTED_POLYGON_VERTICES = 32;
 // shadows what lies behind it. The caller has drawn the scene into
 // main_view and loaded the light buffer (view_load_projector_image);
 // light_view's target is set here. intensity is clamped to 0..1.
-void draw_projected_light(const Light* light, Scene* scene, View* main_view, View* light_view,
-                          float intensity);
-
-// Blackout polygons drawn ahead of time because the ring came round to a
-// record still waiting, since the program started (for tests).
-int projected_light_early_flushes();
+void draw_projected_light(ProjectedLight& projector, Rasterizer& raster, const Light* light,
+                          Scene* scene, View* main_view, View* light_view, float intensity);

@@ -10,7 +10,6 @@
 #include "engine/mesh_object.h"
 #include "engine/scene.h"
 #include "engine/view.h"
-#include "platform/cpu.h"
 #include "raster/mode_word.h"
 
 namespace {
@@ -71,7 +70,7 @@ Material* face_material(const Face* face)
     return m;
 }
 
-void draw_face(View* view, Face* face)
+void draw_face(Rasterizer& raster, View* view, Face* face)
 {
     for (int k = 0; k < 3; ++k) {
         Vertex* v = face->vertex[k];
@@ -80,7 +79,7 @@ void draw_face(View* view, Face* face)
         v->shade = 128.0f;
     }
     if (Material* m = face_material(face))
-        clip_and_draw_triangle(view, m, face->vertex, face->clip_mask);
+        clip_and_draw_triangle(raster, view, m, face->vertex, face->clip_mask);
 }
 
 // Quicksort by depth key, largest first. The part with fewer faces is sorted
@@ -193,24 +192,21 @@ void view_sort(View* view, int sort)
         sort_faces(view->face_list, 0, view_listed_count(view) - 1);
 }
 
-void view_draw(View* view)
+void view_draw(View* view, Rasterizer& raster)
 {
-    fpu_set_single_truncate();
     for (int i = view_listed_count(view) - 1; i >= 0; --i)
-        draw_face(view, view->face_list[i]);
+        draw_face(raster, view, view->face_list[i]);
 }
 
-void view_draw_forward(View* view)
+void view_draw_forward(View* view, Rasterizer& raster)
 {
-    fpu_set_single_truncate();
     const int count = view_listed_count(view);
     for (int i = 0; i < count; ++i)
-        draw_face(view, view->face_list[i]);
+        draw_face(raster, view, view->face_list[i]);
 }
 
-void view_draw_chained(View* view)
+void view_draw_chained(View* view, Rasterizer& raster)
 {
-    fpu_set_single_truncate();
     const int count = view_listed_count(view);
     for (int i = 0; i < count; ++i) {
         Face* first = view->face_list[i];
@@ -224,7 +220,7 @@ void view_draw_chained(View* view)
                 v->shade = face->corner_shade[k];
             }
             if (Material* m = face_material(face))
-                clip_and_draw_triangle(view, m, face->vertex, clip_mask);
+                clip_and_draw_triangle(raster, view, m, face->vertex, clip_mask);
         }
     }
 }

@@ -7,6 +7,7 @@ struct Scene;
 struct MeshObject;
 struct View;
 struct Face;
+struct Rasterizer;
 
 // Every light's position track value into camera space, its colour from its
 // colour track.
@@ -31,10 +32,11 @@ int view_listed_count(const View* view);
 // (farthest) first; any other value leaves it as it is.
 void view_sort(View* view, int sort);
 
-// Draws the listed faces from the last (nearest) to the first.
-void view_draw(View* view);
+// Draws the listed faces from the last (nearest) to the first through the
+// rasterizer.
+void view_draw(View* view, Rasterizer& raster);
 // Draws the listed faces from the first to the last.
-void view_draw_forward(View* view);
+void view_draw_forward(View* view, Rasterizer& raster);
 // From the first to the last, each listed face followed by the faces its
 // next links reach, each with its own coordinates, shades and material.
-void view_draw_chained(View* view);
+void view_draw_chained(View* view, Rasterizer& raster);

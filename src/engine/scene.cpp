@@ -216,3 +216,42 @@ void scene_premultiply(Scene* scene, const Matrix4* m)
     for (int i = 0; i < objects; ++i)
         mat_mul(&scene->objects[i].world_matrix, m, &scene->objects[i].world_matrix);
 }
+
+namespace {
+void free_node(Node* node)
+{
+    std::free(node->children);
+    std::free(node->rotation.keys);
+    std::free(node->position.keys);
+    std::free(node->scale.keys);
+    std::free(node->colour.keys);
+    std::free(node->fov.keys);
+    std::free(node->roll.keys);
+    std::free(node->extra.keys);
+}
+} // namespace
+
+void scene_free(Scene* scene)
+{
+    free_node(&scene->root);
+    for (int i = 0; i < scene->object_capacity; ++i)
+        free_node(&scene->objects[i].node);
+    for (int i = 0; i < scene->dummy_capacity; ++i)
+        free_node(&scene->dummies[i].node);
+    for (int i = 0; i < scene->camera_capacity; ++i) {
+        free_node(&scene->cameras[i].node);
+        free_node(&scene->cameras[i].target_node);
+    }
+    for (int i = 0; i < scene->light_capacity; ++i) {
+        free_node(&scene->lights[i].node);
+        free_node(&scene->lights[i].target_node);
+    }
+    std::free(scene->vertices);
+    std::free(scene->faces);
+    std::free(scene->objects);
+    std::free(scene->lights);
+    std::free(scene->cameras);
+    std::free(scene->dummies);
+    std::free(scene->nodes);
+    *scene = Scene{};
+}

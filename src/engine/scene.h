@@ -24,6 +24,9 @@ struct Vertex {
     float u, v;          // texels on the 256-texel scale
     uint32_t outcode;    // bit i: outside clip plane i
     int use_count;
+    // Main-camera position while the projected light clips the vertex in the
+    // light's space; carried by the clipper like view_position.
+    Vec3 camera_position;
 };
 
 // Face flags: the texture wraps across the face in u / in v.
@@ -151,6 +154,11 @@ inline int records_in_use(int count, int capacity)
 // first failed allocation or a negative count.
 int scene_create(Scene* scene, int vertices, int faces, int objects, int lights, int cameras,
                  int dummies);
+
+// Releases everything scene_create, the loader and the hierarchy allocated
+// for the scene (its arrays, child lists and key arrays) and clears it. The
+// show keeps its scenes to the end; tools and tests that make many use this.
+void scene_free(Scene* scene);
 
 // Lists every node (objects, dummies, cameras, camera targets, lights, light
 // targets), resets the root and links children to parents by key, in list

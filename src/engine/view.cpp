@@ -1,5 +1,5 @@
 // View set-up: projection and clip planes from a field of view, the far
-// plane and fog, light, culling, the target, the camera, and the light buffer.
+// plane and fog, light, culling, the target and the camera.
 #include "engine/view.h"
 
 #include <cmath>
@@ -7,11 +7,8 @@
 #include <cstring>
 
 #include "engine/scene.h"
-#include "raster/raster.h"
 
 namespace {
-uint32_t light_pixels[LIGHT_BUFFER_SIDE * LIGHT_BUFFER_SIDE];
-int32_t light_depth[LIGHT_BUFFER_SIDE * LIGHT_BUFFER_SIDE];
 
 // Degrees to radians as the camera set-up writes it.
 float radians(float degrees)
@@ -54,7 +51,6 @@ int view_create(View* view, int max_faces, int width, int height)
     view_set_fov(view, 60.0f);
     view_set_ambient(view, 0.0f, 0.0f, 0.0f);
     view_set_fog(view, 0);
-    init_raster_tables();
     mat_identity(&view->camera_matrix);
     return 1;
 }
@@ -112,23 +108,7 @@ void view_from_camera(View* view, const Camera* camera)
     view_set_fov(view, camera->node.fov.value);
 }
 
-void view_load_projector_image(View* view)
-{
-    if (view->projector_image)
-        std::memcpy(light_pixels, view->projector_image, sizeof light_pixels);
-}
-
 void view_clear(View* view)
 {
     view->face_count = 0;
-}
-
-uint32_t* light_buffer_pixels()
-{
-    return light_pixels;
-}
-
-int32_t* light_buffer_depth()
-{
-    return light_depth;
 }

@@ -55,8 +55,8 @@ struct View {
 };
 
 // Clears the view, allocates the face list, sets size, centre, a 60 degree
-// field of view, no ambient light, no fog and the identity camera, and builds
-// the rasterizer's tables. Returns 1, or 0 when the list cannot be allocated.
+// field of view, no ambient light, no fog and the identity camera. Returns 1,
+// or 0 when the list cannot be allocated.
 int view_create(View* view, int max_faces, int width, int height);
 
 // Field of view in degrees across the width (0.75 of it across the height):
@@ -76,13 +76,5 @@ void view_set_target(View* view, uint32_t* pixels, int32_t* depth_buffer, int ro
 // the field of view from its animated field-of-view track.
 void view_from_camera(View* view, const Camera* camera);
 
-// Copies the 256 x 256 picture at projector_image into the light buffer.
-void view_load_projector_image(View* view);
-
 // Empties the face list.
 void view_clear(View* view);
-
-// The light buffer of the projected light: 256 x 256 pixels and depth
-// values that the light view draws into.
-uint32_t* light_buffer_pixels();
-int32_t* light_buffer_depth();

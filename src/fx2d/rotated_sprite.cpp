@@ -23,7 +23,8 @@ void set_vertex(Vertex* v, const ScreenCorner& c)
 
 // Draws one of the sprite's triangles, clipped to the frame, as a fan. A
 // triangle inside the frame goes to the rasterizer unchanged.
-void draw_clipped(const ScreenCorner triangle[3], Vertex records[3])
+void draw_clipped(Rasterizer& raster, const View* view, const Material* material,
+                  const ScreenCorner triangle[3], Vertex records[3])
 {
     ScreenCorner polygon[max_clipped_corners];
     int count = clip_triangle_to_frame(triangle, 320.0f, 240.0f, polygon);
@@ -31,17 +32,15 @@ void draw_clipped(const ScreenCorner triangle[3], Vertex records[3])
         set_vertex(&records[0], polygon[0]);
         set_vertex(&records[1], polygon[k]);
         set_vertex(&records[2], polygon[k + 1]);
-        cur_a = &records[0];
-        cur_b = &records[1];
-        cur_c = &records[2];
-        draw_triangle();
+        draw_triangle(raster, view, material, &records[0], &records[1], &records[2]);
     }
 }
 
 } // namespace
 
-void draw_sprite_rotated(float x, float y, float w, float h, float angle, uint32_t* destination,
-                         uint32_t* sprite, int sprite_width, int sprite_height)
+void draw_sprite_rotated(Rasterizer& raster, float x, float y, float w, float h, float angle,
+                         uint32_t* destination, uint32_t* sprite, int sprite_width,
+                         int sprite_height)
 {
     // The fill addresses the texture by its size code; a sprite of any other
     // size has no addressing and is not drawn.
@@ -61,13 +60,9 @@ void draw_sprite_rotated(float x, float y, float w, float h, float angle, uint32
     view.row_bytes = 320 * 4;
     view.pitch = 320;
     Vertex records[3]{};
-    cur_view = &view;
-    cur_material = &material;
 
     const ScreenCorner first[3] = {corners[0], corners[2], corners[3]};
     const ScreenCorner second[3] = {corners[0], corners[2], corners[1]};
-    draw_clipped(first, records);
-    draw_clipped(second, records);
-    cur_view = nullptr;
-    cur_material = nullptr;
+    draw_clipped(raster, &view, &material, first, records);
+    draw_clipped(raster, &view, &material, second, records);
 }

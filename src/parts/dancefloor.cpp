@@ -5,17 +5,16 @@
 #include "engine/animate.h"
 #include "engine/materials.h"
 #include "engine/mesh_object.h"
+#include "engine/motion.h"
 #include "engine/render.h"
 #include "engine/view.h"
 #include "fx2d/frame_utils.h"
-#include "fx2d/motion.h"
-#include "parts/demo_assets.h"
-#include "parts/mirror.h"
+#include "parts/show.h"
 
 namespace {
 
-bool floor_ready = false;
-MeshObject* dance_floor = nullptr;
+// The dark teal the hall stands in.
+constexpr uint32_t BACKGROUND = 0x000F373F;
 
 // object_transform for every object of the scene but `skip`.
 void transform_all_but(Scene* scene, const MeshObject* skip, View* view)
@@ -27,14 +26,14 @@ void transform_all_but(Scene* scene, const MeshObject* skip, View* view)
 
 } // namespace
 
-int fill_background(uint32_t* frame, float, float, float, float, int)
+void fill_background(Show&, const Cue& cue)
 {
     for (int i = 0; i < FRAME_PIXELS; ++i)
-        frame[i] = 0x000F373F;
-    return 0;
+        cue.frame[i] = BACKGROUND;
 }
 
-int dancefloor_pass(Scene* scene, MeshObject* floor, View* view, int camera, float k)
+int dancefloor_pass(Rasterizer& raster, Motion& motion, MirrorQuad& quad, Scene* scene,
+                    MeshObject* floor, View* view, int camera, float k)
 {
     const Camera* cam = scene_camera(scene, camera);
     if (!cam)
@@ -42,21 +41,21 @@ int dancefloor_pass(Scene* scene, MeshObject* floor, View* view, int camera, flo
     scene_animate(scene, k);
     view_from_camera(view, cam);
     scene_copy_node_matrices(scene);
-    motion_apply(scene, k);
+    motion_apply(&motion, scene, k);
 
     Plane plane;
     Matrix4 reflection;
-    mirror_place(floor, view, &plane, &reflection);
+    mirror_place(quad, floor, view, &plane, &reflection);
     // The floor's normal against itself turned into camera space.
     const Vec3 normal{plane.nx, plane.ny, plane.nz};
     Vec3 turned;
     mat_rotate_vector(&normal, &view->camera_matrix, &turned);
     int reflected = 0;
-    if (vec3_dot(&normal, &turned) > 0.0f && mirror_portal(view)) {
+    if (vec3_dot(&normal, &turned) > 0.0f && mirror_portal(quad, view)) {
         scene_premultiply(scene, &reflection);
         view_set_cull(view, CULL_FRONT);
         transform_all_but(scene, floor, view);
-        view_draw(view);
+        view_draw(view, raster);
         view_clear(view);
         view_set_cull(view, CULL_BACK);
         reflected = 1;
@@ -64,38 +63,41 @@ int dancefloor_pass(Scene* scene, MeshObject* floor, View* view, int camera, flo
 
     view_from_camera(view, cam);
     scene_copy_node_matrices(scene);
-    motion_apply(scene, k);
+    motion_apply(&motion, scene, k);
     object_transform(floor, view);
-    view_draw(view);
+    view_draw(view, raster);
     view_clear(view);
     transform_all_but(scene, floor, view);
-    view_draw(view);
+    view_draw(view, raster);
     view_clear(view);
     return reflected;
 }
 
-int dancefloor_scene(uint32_t* frame, float t, float start, float, float, int param)
+void dancefloor_scene(Show& show, const Cue& cue)
 {
-    motion_unbind();
-    if (!floor_ready) {
-        floor_ready = true;
-        motion_load("3d\\motion05.vyn");
-        dance_floor = scene_find_object(&dance_hall, "DanceFloor");
-        if (dance_floor) {
-            mirror_quad_from_object(dance_floor);
-            if (Material* m = scene_find_material(&dance_hall, "mymat"))
-                object_set_material(dance_floor, m);
+    DanceFloorMemory& memory = show.memory.dancefloor;
+    MirrorQuad& quad = show.memory.mirror_quad;
+    motion_unbind(&show.memory.motion);
+    if (!memory.floor_ready) {
+        memory.floor_ready = true;
+        motion_load(show, "3d\\motion05.vyn");
+        memory.dance_floor = scene_find_object(&show.dance_hall, "DanceFloor");
+        if (memory.dance_floor) {
+            mirror_quad_from_object(quad, memory.dance_floor);
+            if (Material* m = scene_find_material(&show.dance_hall, "mymat"))
+                object_set_material(memory.dance_floor, m);
         }
     }
-    int camera = param;
-    if (param == 2) {
+    float start = cue.start;
+    int camera = cue.param;
+    if (cue.param == 2) {
         start -= 7.0f;
         camera = 0;
     }
-    fill_buffer32(depth_frame, 0, FRAME_PIXELS * 4);
-    view_set_cull(&main_view, CULL_BACK);
-    view_set_target(&main_view, frame, depth_frame, 1280);
-    if (dance_floor)
-        dancefloor_pass(&dance_hall, dance_floor, &main_view, camera, (t - start) * 22.5f);
-    return 0;
+    fill_buffer32(show.depth_frame, 0, sizeof show.depth_frame);
+    view_set_cull(&show.main_view, CULL_BACK);
+    view_set_target(&show.main_view, cue.frame, show.depth_frame, FRAME_ROW_BYTES);
+    if (memory.dance_floor)
+        dancefloor_pass(show.raster, show.memory.motion, quad, &show.dance_hall, memory.dance_floor,
+                        &show.main_view, camera, (cue.t - start) * KEYFRAME_RATE);
 }

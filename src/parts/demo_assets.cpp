@@ -1,5 +1,5 @@
-// The demo's assets and work areas, and the readers that turn picture files
-// into pictures and textures.
+// The readers that turn picture files into pictures and textures, and the
+// set-up's placing helpers.
 #include "parts/demo_assets.h"
 
 #include <cstdlib>
@@ -7,29 +7,6 @@
 #include "engine/mesh_object.h"
 #include "loaders/picture.h"
 #include "raster/texture_size.h"
-
-Picture* picture_table[PICTURE_TABLE_SIZE];
-TextureImage* texture_table[TEXTURE_TABLE_SIZE];
-Picture* scroller_text;
-Picture* scroller_background;
-
-Scene catwalk;
-Scene cube_room;
-Scene city;
-Scene dings;
-Scene dance_hall;
-Scene box_dancer;
-Scene mirror_room;
-Scene metaballs;
-
-View main_view;
-View light_view;
-
-uint32_t scratch_frame[5][FRAME_PIXELS];
-int32_t depth_frame[FRAME_PIXELS];
-
-VisibilityList visibility_lists[3];
-WarpRowTable warp_row_table;
 
 Picture* picture_from_file(const char* path)
 {

@@ -1,13 +1,11 @@
-// Everything the demo parts draw with, made once by the set-up: pictures and
-// textures in two tables, the scenes, the two render views, the scratch
-// frames and the shared depth buffer, the city's visibility lists and the
-// warp row table.
+// The records the set-up makes the demo's pictures and textures into, where
+// each sits in the show's tables, and the set-up's helpers that read and
+// place them.
 #pragma once
 #include <cstdint>
 
+#include "display/frame.h"
 #include "engine/scene.h"
-#include "engine/view.h"
-#include "loaders/visibility.h"
 
 // A full-size image for the 2D routines.
 struct Picture {
@@ -90,43 +88,11 @@ enum TextureSlot : int {
 // The city texture "3d2\maps\window3.jpg" (the row of "window2-building").
 constexpr int TEX_WINDOW3 = TEX_CITY_FIRST + 35;
 
-// Every entry holds a marker until its load replaces it; the set-up's last
-// step checks that none is empty.
-extern Picture* picture_table[PICTURE_TABLE_SIZE];
-extern TextureImage* texture_table[TEXTURE_TABLE_SIZE];
-// The end scroller's text ("gfx\scroll1.jpg") and background layer
-// ("gfx\scroll2.jpg").
-extern Picture* scroller_text;
-extern Picture* scroller_background;
-
-extern Scene catwalk;      // "3d\catwalk.3ds"
-extern Scene cube_room;    // "3d\cube2.3ds"
-extern Scene city;         // "3d2\scene3.3ds"
-extern Scene dings;        // "3d\dings.3ds"
-extern Scene dance_hall;   // "3d3\test.3ds"
-extern Scene box_dancer;   // "3d\box.3ds"
-extern Scene mirror_room;  // "3d\amoebe.3ds"
-extern Scene metaballs;    // built empty, filled by the mesher every frame
-
-// 320 x 240 with room for 3000 faces: every 3D part draws through it.
-extern View main_view;
-// 256 x 256 with room for 3000 faces: the projected light's view.
-extern View light_view;
-
-constexpr int FRAME_PIXELS = 320 * 240;
-// Five scratch layers and the depth buffer shared by the 3D parts.
-extern uint32_t scratch_frame[5][FRAME_PIXELS];
-extern int32_t depth_frame[FRAME_PIXELS];
-
-// The city's visibility lists of cameras 0, 1 and 4.
-extern VisibilityList visibility_lists[3];
-
 // Row offsets (row x 320) of a 320-wide picture, for the picture warp.
 struct WarpRowTable {
-    int32_t rows[240];
+    int32_t rows[FRAME_HEIGHT];
     int32_t height;
 };
-extern WarpRowTable warp_row_table;
 
 // Reads a picture at its own size; null when memory is missing. A missing
 // or damaged file ends the program with the loaders' message.

@@ -15,14 +15,15 @@
 #include "fx2d/flares.h"
 #include "fx2d/frame_utils.h"
 #include "fx2d/lag_rotation.h"
-#include "fx2d/motion.h"
 #include "fx2d/particle_burst.h"
 #include "loaders/load_3ds.h"
 #include "loaders/visibility.h"
+#include "engine/motion.h"
+#include "engine/projected_light.h"
 #include "parts/demo_assets.h"
+#include "parts/show.h"
 #include "parts/silhouettes.h"
 #include "raster/mode_word.h"
-#include "shell/find_option.h"
 #include "timeline/blenders.h"
 
 namespace {
@@ -30,6 +31,13 @@ namespace {
 // What every table entry holds until its load replaces it.
 Picture picture_marker;
 TextureImage texture_marker;
+
+// Frames of the dancer recorded as silhouettes before the show.
+constexpr int WARM_UP_FRAMES = 200;
+// Faces each view can list, and the room of the metaballs' scene.
+constexpr int VIEW_FACES = 3000;
+constexpr int METABALL_VERTICES = 3000;
+constexpr int METABALL_FACES = 3000;
 
 struct Binding {
     const char* material;
@@ -152,9 +160,9 @@ static_assert(std::string_view(CITY_TABLE[TEX_WINDOW3 - TEX_CITY_FIRST].file) ==
               "3d2\\maps\\window3.jpg");
 static_assert(TEX_SLOTS_USED <= TEXTURE_TABLE_SIZE);
 
-TextureImage* load_texture(int slot, const char* path)
+TextureImage* load_texture(Show& show, int slot, const char* path)
 {
-    return texture_table[slot] = texture_from_file(path);
+    return show.texture_table[slot] = texture_from_file(path);
 }
 
 // A texture that could not be made is bound nowhere.
@@ -169,13 +177,22 @@ void colour(Scene* scene, const char* material, float opacity)
     material_set_colour(scene, material, 1.0f, 1.0f, 1.0f, opacity);
 }
 
-void bind_dancer_set(Scene* scene, bool with_colour)
+void bind_dancer_set(Show& show, Scene* scene, bool with_colour)
 {
     for (const DancerMaterial& d : DANCER_SET) {
-        bind(scene, d.material, texture_table[d.slot], 512);
+        bind(scene, d.material, show.texture_table[d.slot], MODE_WORD_AFFINE);
         if (with_colour)
             colour(scene, d.material, 0.0f);
     }
+}
+
+// Every motion file the dancers switch to, read now so that none is read
+// during the show. A file that cannot be opened ends the start-up here.
+void read_motions(Show& show)
+{
+    for (int i = 0; i < MOTION_FILE_COUNT; ++i)
+        if (!motion_read(&show.motion_clips[i], MOTION_FILES[i]))
+            fatal_error("motion file %s could not be read\n", MOTION_FILES[i]);
 }
 
 bool load_scene(Scene* scene, const char* path)
@@ -194,178 +211,184 @@ void move_right_hand(Scene* scene)
 
 // The dancer's first 200 frames from the catwalk's first camera, every face
 // flat black on white, kept as silhouettes.
-void silhouette_warm_up()
+void silhouette_warm_up(Show& show)
 {
-    const Camera* camera = scene_camera(&catwalk, 0);
-    view_set_cull(&main_view, CULL_BACK);
-    view_set_target(&main_view, scratch_frame[0], depth_frame, 1280);
-    for (int j = 0; j < 200; ++j) {
-        fill_buffer32(scratch_frame[0], 0xFFFFFFFF, FRAME_PIXELS * 4);
+    const Camera* camera = scene_camera(&show.catwalk, 0);
+    uint32_t* frame = show.scratch_frame[0];
+    view_set_cull(&show.main_view, CULL_BACK);
+    view_set_target(&show.main_view, frame, show.depth_frame, FRAME_ROW_BYTES);
+    for (int j = 0; j < WARM_UP_FRAMES; ++j) {
+        fill_buffer32(frame, 0xFFFFFFFF, sizeof show.scratch_frame[0]);
         if (camera) {
-            scene_animate(&catwalk, static_cast<float>(j));
-            view_from_camera(&main_view, camera);
-            scene_copy_node_matrices(&catwalk);
-            motion_apply(&catwalk, static_cast<float>(j));
-            scene_transform(&catwalk, &main_view);
-            view_draw(&main_view);
-            view_clear(&main_view);
+            scene_animate(&show.catwalk, static_cast<float>(j));
+            view_from_camera(&show.main_view, camera);
+            scene_copy_node_matrices(&show.catwalk);
+            motion_apply(&show.memory.motion, &show.catwalk, static_cast<float>(j));
+            scene_transform(&show.catwalk, &show.main_view);
+            view_draw(&show.main_view, show.raster);
+            view_clear(&show.main_view);
         }
-        record_silhouette(scratch_frame[0]);
+        record_silhouette(show.silhouettes, frame);
     }
 }
 
-bool every_asset_made()
+bool every_asset_made(const Show& show)
 {
-    for (const Picture* p : picture_table)
+    for (const Picture* p : show.picture_table)
         if (!p)
             return false;
-    for (const TextureImage* t : texture_table)
+    for (const TextureImage* t : show.texture_table)
         if (!t)
             return false;
-    return scroller_text && scroller_background;
+    return show.scroller_text && show.scroller_background;
 }
 
 } // namespace
 
-bool demo_init(const char* command_line)
+bool demo_init(Show& show, const DemoOptions& options)
 {
     // 1. Every entry marked as made.
-    for (Picture*& p : picture_table)
+    for (Picture*& p : show.picture_table)
         p = &picture_marker;
-    for (TextureImage*& t : texture_table)
+    for (TextureImage*& t : show.texture_table)
         t = &texture_marker;
 
     // 2. The two views.
-    if (!view_create(&main_view, 3000, 320, 240) || !view_create(&light_view, 3000, 256, 256))
+    if (!view_create(&show.main_view, VIEW_FACES, FRAME_WIDTH, FRAME_HEIGHT) ||
+        !view_create(&show.light_view, VIEW_FACES, LIGHT_BUFFER_SIDE, LIGHT_BUFFER_SIDE))
         return false;
-    view_set_fov(&main_view, 60.0f);
-    view_set_ambient(&main_view, 0.25f, 0.25f, 0.25f);
-    view_set_fog(&main_view, 0);
+    view_set_fov(&show.main_view, 60.0f);
+    view_set_ambient(&show.main_view, 0.25f, 0.25f, 0.25f);
+    view_set_fog(&show.main_view, 0);
 
     // 3. The catwalk and the first motion.
-    if (!load_scene(&catwalk, "3d\\catwalk.3ds"))
+    if (!load_scene(&show.catwalk, "3d\\catwalk.3ds"))
         return false;
-    motion_load("3d\\motion01.vyn");
-    move_right_hand(&catwalk);
+    read_motions(show);
+    motion_load(show, MOTION_FILES[0]);
+    move_right_hand(&show.catwalk);
 
     // 4. Until the warm-up is over every face falls back to a flat black fill.
-    bind(&catwalk, DEFAULT_MATERIAL_NAME, load_texture(TEX_FACE, "textures\\face.jpg"), MODE_FLAT);
+    bind(&show.catwalk, DEFAULT_MATERIAL_NAME, load_texture(show, TEX_FACE, "textures\\face.jpg"),
+         MODE_FLAT);
 
     // 5. The silhouettes.
-    silhouette_warm_up();
+    silhouette_warm_up(show);
 
     // 6. The catwalk's dancer textured, its mirrored parts' normals turned.
-    bind(&catwalk, DEFAULT_MATERIAL_NAME, texture_table[TEX_FACE], 512);
-    colour(&catwalk, DEFAULT_MATERIAL_NAME, 0.0f);
+    bind(&show.catwalk, DEFAULT_MATERIAL_NAME, show.texture_table[TEX_FACE], MODE_WORD_AFFINE);
+    colour(&show.catwalk, DEFAULT_MATERIAL_NAME, 0.0f);
     for (const SlotFile& f : DANCER_FILES)
-        load_texture(f.slot, f.file);
-    bind_dancer_set(&catwalk, true);
+        load_texture(show, f.slot, f.file);
+    bind_dancer_set(show, &show.catwalk, true);
     for (const char* name : FLIPPED_PARTS)
-        if (MeshObject* part = scene_find_object(&catwalk, name))
+        if (MeshObject* part = scene_find_object(&show.catwalk, name))
             object_flip_normals(part);
 
     // 7. The spot light's picture.
-    if (const TextureImage* phong = load_texture(TEX_PHONG, "textures\\phong.jpg")) {
+    if (const TextureImage* phong = load_texture(show, TEX_PHONG, "textures\\phong.jpg")) {
         if (phong->width != LIGHT_BUFFER_SIDE || phong->height != LIGHT_BUFFER_SIDE)
             fatal_error("textures\\phong.jpg must be 256 x 256 for the spot light\n");
-        light_view.projector_image = phong->pixels;
+        show.light_view.projector_image = phong->pixels;
     }
 
     // 8. The cube room.
-    if (!load_scene(&cube_room, "3d\\cube2.3ds"))
+    if (!load_scene(&show.cube_room, "3d\\cube2.3ds"))
         return false;
-    const TextureImage* cubetxt3 = load_texture(TEX_CUBETXT3, "textures\\cubetxt3.jpg");
-    bind(&cube_room, DEFAULT_MATERIAL_NAME, cubetxt3, 1792);
-    colour(&cube_room, DEFAULT_MATERIAL_NAME, 0.0f);
-    bind(&cube_room, "MATERIAL #1", cubetxt3, 768);
-    colour(&cube_room, "MATERIAL #1", 0.0f);
+    const TextureImage* cubetxt3 = load_texture(show, TEX_CUBETXT3, "textures\\cubetxt3.jpg");
+    bind(&show.cube_room, DEFAULT_MATERIAL_NAME, cubetxt3, MODE_WORD_PERSPECTIVE_NO_DEPTH);
+    colour(&show.cube_room, DEFAULT_MATERIAL_NAME, 0.0f);
+    bind(&show.cube_room, "MATERIAL #1", cubetxt3, MODE_WORD_PERSPECTIVE);
+    colour(&show.cube_room, "MATERIAL #1", 0.0f);
 
     // 9. The metaballs' textures and their empty scene.
-    load_texture(TEX_BLOBTXT1, "textures\\blobtxt1.jpg");
+    load_texture(show, TEX_BLOBTXT1, "textures\\blobtxt1.jpg");
     const TextureImage* meta[4] = {
-        load_texture(TEX_META1, "textures\\meta1.jpg"),
-        load_texture(TEX_META2, "textures\\meta2.jpg"),
-        load_texture(TEX_META3, "textures\\meta3.jpg"),
-        load_texture(TEX_META4, "textures\\meta4.jpg"),
+        load_texture(show, TEX_META1, "textures\\meta1.jpg"),
+        load_texture(show, TEX_META2, "textures\\meta2.jpg"),
+        load_texture(show, TEX_META3, "textures\\meta3.jpg"),
+        load_texture(show, TEX_META4, "textures\\meta4.jpg"),
     };
-    if (!scene_create(&metaballs, 3000, 3000, 1, 3, 2, 1))
+    if (!scene_create(&show.metaballs, METABALL_VERTICES, METABALL_FACES, 1, 3, 2, 1))
         return false;
     static const char* const META_MATERIALS[8] = {"mat0g", "mat0a", "mat1g", "mat1a",
                                                   "mat2g", "mat2a", "mat3g", "mat3a"};
     for (const char* name : META_MATERIALS)
-        scene_add_material(&metaballs, name);
-    bind(&metaballs, DEFAULT_MATERIAL_NAME, meta[0], 512);
+        scene_add_material(&show.metaballs, name);
+    bind(&show.metaballs, DEFAULT_MATERIAL_NAME, meta[0], MODE_WORD_AFFINE);
     for (int i = 0; i < 4; ++i) {
-        bind(&metaballs, META_MATERIALS[2 * i], meta[i], 516);
-        bind(&metaballs, META_MATERIALS[2 * i + 1], meta[i], 544);
+        bind(&show.metaballs, META_MATERIALS[2 * i], meta[i], MODE_WORD_SHADED);
+        bind(&show.metaballs, META_MATERIALS[2 * i + 1], meta[i], MODE_WORD_ADDED_SHADE);
     }
-    load_texture(TEX_VYN1, "textures\\vyn1.jpg");
+    load_texture(show, TEX_VYN1, "textures\\vyn1.jpg");
 
     // 10. The first pictures.
     for (const SlotFile& f : FIRST_PICTURES)
-        picture_table[f.slot] = picture_from_file(f.file);
+        show.picture_table[f.slot] = picture_from_file(f.file);
 
     // 11. The city, its visibility lists and textures.
-    if (!load_scene(&city, "3d2\\scene3.3ds"))
+    if (!load_scene(&show.city, "3d2\\scene3.3ds"))
         return false;
-    static const char* const LISTS[3] = {"gfx\\meg0.iff", "gfx\\meg1.iff", "gfx\\meg4.iff"};
-    for (int i = 0; i < 3; ++i)
-        if (!load_visibility_list(&visibility_lists[i], LISTS[i]))
+    static const char* const LISTS[CITY_CAMERA_LISTS] = {"gfx\\meg0.iff", "gfx\\meg1.iff",
+                                                         "gfx\\meg4.iff"};
+    for (int i = 0; i < CITY_CAMERA_LISTS; ++i)
+        if (!load_visibility_list(&show.visibility_lists[i], LISTS[i]))
             return false;
     for (int i = 0; i < CITY_TEXTURE_COUNT; ++i) {
-        const TextureImage* t = load_texture(TEX_CITY_FIRST + i, CITY_TABLE[i].file);
+        const TextureImage* t = load_texture(show, TEX_CITY_FIRST + i, CITY_TABLE[i].file);
         if (i == 0)
-            bind(&city, DEFAULT_MATERIAL_NAME, t, 770);
-        bind(&city, CITY_TABLE[i].material, t, 770);
+            bind(&show.city, DEFAULT_MATERIAL_NAME, t, MODE_WORD_LIT_PERSPECTIVE);
+        bind(&show.city, CITY_TABLE[i].material, t, MODE_WORD_LIT_PERSPECTIVE);
     }
 
     // 12. The twisting object.
-    const TextureImage* cmap1 = load_texture(TEX_CMAP1, "textures\\cmap1.jpg");
-    if (!load_scene(&dings, "3d\\dings.3ds"))
+    const TextureImage* cmap1 = load_texture(show, TEX_CMAP1, "textures\\cmap1.jpg");
+    if (!load_scene(&show.dings, "3d\\dings.3ds"))
         return false;
-    if (dings.object_count < 1 || !lag_init(&dings.objects[0]))
+    if (show.dings.object_count < 1 || !lag_init(&show.dings.objects[0]))
         return false;
-    bind(&dings, DEFAULT_MATERIAL_NAME, cmap1, 514);
+    bind(&show.dings, DEFAULT_MATERIAL_NAME, cmap1, MODE_WORD_LIT_AFFINE);
 
     // 13. The dance hall and the floor's mirror material.
-    if (!load_scene(&dance_hall, "3d3\\test.3ds"))
+    if (!load_scene(&show.dance_hall, "3d3\\test.3ds"))
         return false;
-    bind(&dance_hall, DEFAULT_MATERIAL_NAME, cmap1, 768);
-    bind_dancer_set(&dance_hall, false);
+    bind(&show.dance_hall, DEFAULT_MATERIAL_NAME, cmap1, MODE_WORD_PERSPECTIVE);
+    bind_dancer_set(show, &show.dance_hall, false);
     for (const BoundTexture& b : HALL_TEXTURES)
-        bind(&dance_hall, b.material, load_texture(b.slot, b.file), 768);
-    scene_add_material(&dance_hall, "mymat");
-    bind(&dance_hall, "mymat", texture_table[TEX_DANCEFLR], 864);
-    colour(&dance_hall, "mymat", 0.7f);
+        bind(&show.dance_hall, b.material, load_texture(show, b.slot, b.file), MODE_WORD_PERSPECTIVE);
+    scene_add_material(&show.dance_hall, "mymat");
+    bind(&show.dance_hall, "mymat", show.texture_table[TEX_DANCEFLR], MODE_WORD_GLASS);
+    colour(&show.dance_hall, "mymat", 0.7f);
 
     // 14. The flower sprite.
-    load_texture(TEX_FLOWER1, "textures\\flower1.pcx");
+    load_texture(show, TEX_FLOWER1, "textures\\flower1.pcx");
 
     // 15. The catwalk's props.
     for (const BoundTexture& b : CATWALK_PROPS)
-        bind(&catwalk, b.material, load_texture(b.slot, b.file), 512);
+        bind(&show.catwalk, b.material, load_texture(show, b.slot, b.file), MODE_WORD_AFFINE);
 
     // 16. The remaining pictures.
     for (const SlotFile& f : LATER_PICTURES)
-        picture_table[f.slot] = picture_from_file(f.file);
+        show.picture_table[f.slot] = picture_from_file(f.file);
 
     // 17. The box dancer and the mirror.
-    if (!load_scene(&box_dancer, "3d\\box.3ds") || !load_scene(&mirror_room, "3d\\amoebe.3ds"))
+    if (!load_scene(&show.box_dancer, "3d\\box.3ds") ||
+        !load_scene(&show.mirror_room, "3d\\amoebe.3ds"))
         return false;
-    bind(&mirror_room, DEFAULT_MATERIAL_NAME, cubetxt3, 768);
-    scene_add_material(&mirror_room, "mymat");
-    bind(&mirror_room, "mymat", texture_table[TEX_DANCEFLR], 864);
-    colour(&mirror_room, "mymat", 0.7f);
-    move_right_hand(&box_dancer);
-    bind(&box_dancer, DEFAULT_MATERIAL_NAME, cubetxt3, 768);
-    bind_dancer_set(&box_dancer, false);
+    bind(&show.mirror_room, DEFAULT_MATERIAL_NAME, cubetxt3, MODE_WORD_PERSPECTIVE);
+    scene_add_material(&show.mirror_room, "mymat");
+    bind(&show.mirror_room, "mymat", show.texture_table[TEX_DANCEFLR], MODE_WORD_GLASS);
+    colour(&show.mirror_room, "mymat", 0.7f);
+    move_right_hand(&show.box_dancer);
+    bind(&show.box_dancer, DEFAULT_MATERIAL_NAME, cubetxt3, MODE_WORD_PERSPECTIVE);
+    bind_dancer_set(show, &show.box_dancer, false);
 
     // 18. The end scroller.
-    scroller_text = picture_from_file("gfx\\scroll1.jpg");
-    scroller_background = picture_from_file("gfx\\scroll2.jpg");
+    show.scroller_text = picture_from_file("gfx\\scroll1.jpg");
+    show.scroller_background = picture_from_file("gfx\\scroll2.jpg");
 
     // 19. The frame blenders.
-    select_blenders(320, 240, find_option(command_line, "/nommx") != 0);
+    select_blenders(FRAME_WIDTH, FRAME_HEIGHT, !options.fast_kernels);
 
     // 20. The 2D effects' pictures and tables.
     if (!load_flares())
@@ -374,14 +397,13 @@ bool demo_init(const char* command_line)
     build_distortion_tables();
 
     // 21. The warp's row offsets.
-    for (int row = 0; row < 240; ++row)
-        warp_row_table.rows[row] = row * 320;
-    warp_row_table.height = 240;
+    for (int row = 0; row < FRAME_HEIGHT; ++row)
+        show.warp_row_table.rows[row] = row * FRAME_WIDTH;
+    show.warp_row_table.height = FRAME_HEIGHT;
 
     // 22. Nothing missing.
-    return every_asset_made();
-}
-
-void demo_shutdown()
-{
+    if (!every_asset_made(show))
+        return false;
+    show_keep_setup_state(show);
+    return true;
 }

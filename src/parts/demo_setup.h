@@ -1,8 +1,15 @@
 // The demo set-up: everything the show's routines draw with is loaded or
-// built here, once, before the display opens.
+// built here, once, into the show object, before the display opens.
 #pragma once
 
-// Runs the set-up; false when something could not be created.
-bool demo_init(const char* command_line);
-// The demo keeps everything until the process ends: nothing to do.
-void demo_shutdown();
+struct Show;
+
+// What the set-up takes from the command line and the build.
+struct DemoOptions {
+    bool fast_kernels = true;  // the SSE2 forms of the blenders ("/nommx" turns them off)
+    bool lite = false;         // the demo-lite build: the older lagged rotation
+};
+
+// Runs the set-up into `show`; false when something could not be created.
+// A missing or damaged file ends the program with the loaders' message.
+bool demo_init(Show& show, const DemoOptions& options);

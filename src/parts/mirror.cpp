@@ -12,37 +12,33 @@
 #include "engine/render.h"
 #include "engine/view.h"
 #include "fx2d/frame_utils.h"
-#include "fx2d/motion.h"
-#include "parts/demo_assets.h"
-
-Vertex mirror_quad[4];
+#include "engine/motion.h"
+#include "parts/show.h"
+#include "raster/raster.h"
 
 namespace {
 
 // The corners of the box's top face, in outline order.
 constexpr int QUAD_CORNERS[4] = {1, 0, 7, 6};
 
-int box_last_param = -1;
-int mirror_last_param = -1;
-MeshObject* mirror_object = nullptr;
-
 // A new parameter brings its motion file; 3.0 is the frame length unless
 // the file says otherwise. Returns 1 when the parameter changed.
-int select_motion(int* last, int param)
+int select_motion(Show& show, int* last, int param)
 {
     if (param == *last)
         return 0;
-    motion_frame_length = 3.0f;
+    Motion& motion = show.memory.motion;
+    motion.frame_length = MOTION_DEFAULT_FRAME_LENGTH;
     switch (param) {
     case 0:
-        motion_load("3d\\motion03.vyn");
+        motion_load(show, "3d\\motion03.vyn");
         break;
     case 1:
-        motion_load("3d\\motion04.vyn");
-        motion_frame_length = 1.0f;
+        motion_load(show, "3d\\motion04.vyn");
+        motion.frame_length = 1.0f;
         break;
     case 2:
-        motion_load("3d\\motion05.vyn");
+        motion_load(show, "3d\\motion05.vyn");
         break;
     default:
         break;
@@ -53,7 +49,7 @@ int select_motion(int* last, int param)
 
 // The dancer animated by its keyframes and posed by the motion at time k,
 // seen from the camera. 0 when the scene has no such camera.
-int pose_dancer(Scene* dancer, View* view, int camera, float k)
+int pose_dancer(Motion& motion, Scene* dancer, View* view, int camera, float k)
 {
     const Camera* cam = scene_camera(dancer, camera);
     if (!cam)
@@ -61,49 +57,49 @@ int pose_dancer(Scene* dancer, View* view, int camera, float k)
     scene_animate(dancer, k);
     view_from_camera(view, cam);
     scene_copy_node_matrices(dancer);
-    motion_apply(dancer, k);
+    motion_apply(&motion, dancer, k);
     return 1;
 }
 
 // Depth, culling, light and target as both routines start.
-void prepare_view(uint32_t* frame)
+void prepare_view(Show& show, uint32_t* frame)
 {
-    motion_unbind();
-    view_set_ambient(&main_view, 0.7f, 0.7f, 0.7f);
-    view_set_fog(&main_view, 0);
-    fill_buffer32(depth_frame, 0, FRAME_PIXELS * 4);
-    view_set_cull(&main_view, CULL_BACK);
-    view_set_target(&main_view, frame, depth_frame, 1280);
+    motion_unbind(&show.memory.motion);
+    view_set_ambient(&show.main_view, 0.7f, 0.7f, 0.7f);
+    view_set_fog(&show.main_view, 0);
+    fill_buffer32(show.depth_frame, 0, sizeof show.depth_frame);
+    view_set_cull(&show.main_view, CULL_BACK);
+    view_set_target(&show.main_view, frame, show.depth_frame, FRAME_ROW_BYTES);
 }
 
 } // namespace
 
-void mirror_quad_from_object(const MeshObject* object)
+void mirror_quad_from_object(MirrorQuad& quad, const MeshObject* object)
 {
     for (int i = 0; i < 4; ++i)
-        mirror_quad[i].position = object->bounds[QUAD_CORNERS[i]];
+        quad[i].position = object->bounds[QUAD_CORNERS[i]];
 }
 
-void mirror_place(const MeshObject* object, const View* view, Plane* world_plane,
+void mirror_place(MirrorQuad& quad, const MeshObject* object, const View* view, Plane* world_plane,
                   Matrix4* reflection)
 {
     Vec3 world[4];
     for (int i = 0; i < 4; ++i)
-        mat_transform_point(&mirror_quad[i].position, &object->world_matrix, &world[i]);
+        mat_transform_point(&quad[i].position, &object->world_matrix, &world[i]);
     plane_from_points(&world[0], &world[1], &world[2], world_plane);
     mat_mirror(world_plane, reflection);
 
     Matrix4 to_camera;
     mat_mul(&object->world_matrix, &view->camera_matrix, &to_camera);
-    for (Vertex& v : mirror_quad)
+    for (Vertex& v : quad)
         mat_transform_point(&v.position, &to_camera, &v.view_position);
 }
 
-int mirror_portal(View* view)
+int mirror_portal(MirrorQuad& quad, View* view)
 {
-    Vertex* quad[4] = {&mirror_quad[0], &mirror_quad[1], &mirror_quad[2], &mirror_quad[3]};
+    Vertex* corners[4] = {&quad[0], &quad[1], &quad[2], &quad[3]};
     Vertex* const* clipped;
-    int n = clip_polygon(view, quad, 4, ~0u, &clipped);
+    int n = clip_polygon(view, corners, 4, ~0u, &clipped);
     if (n < 3)
         return 0;
     // One plane per edge and the mirror plane must fit the view's planes.
@@ -114,39 +110,40 @@ int mirror_portal(View* view)
     const Vec3 eye{0.0f, 0.0f, 0.0f};
     for (int i = 0; i < n; ++i)
         plane_from_points(&eye, &outline[i], &outline[(i + 1) % n], &view->planes[i]);
-    plane_from_points(&mirror_quad[0].view_position, &mirror_quad[1].view_position,
-                      &mirror_quad[2].view_position, &view->planes[n]);
+    plane_from_points(&quad[0].view_position, &quad[1].view_position, &quad[2].view_position,
+                      &view->planes[n]);
     view->plane_count = n + 1;
     return 1;
 }
 
-void box_dancer_pass(Scene* dancer, View* view, int camera, float k)
+void box_dancer_pass(Rasterizer& raster, Motion& motion, Scene* dancer, View* view, int camera,
+                     float k)
 {
-    if (!pose_dancer(dancer, view, camera, k))
+    if (!pose_dancer(motion, dancer, view, camera, k))
         return;
     scene_transform(dancer, view);
     view_sort(view, 1);
-    view_draw_forward(view);
+    view_draw_forward(view, raster);
     view_clear(view);
 }
 
-void mirror_dancer_pass(Scene* dancer, Scene* mirror_scene, MeshObject* mirror, View* view,
-                        int camera, float k)
+void mirror_dancer_pass(Rasterizer& raster, Motion& motion, MirrorQuad& quad, Scene* dancer,
+                        Scene* mirror_scene, MeshObject* mirror, View* view, int camera, float k)
 {
-    if (!pose_dancer(dancer, view, camera, k))
+    if (!pose_dancer(motion, dancer, view, camera, k))
         return;
     scene_animate(mirror_scene, k);
     scene_copy_node_matrices(mirror_scene);
 
     Plane plane;
     Matrix4 reflection;
-    mirror_place(mirror, view, &plane, &reflection);
-    if (mirror_portal(view)) {
+    mirror_place(quad, mirror, view, &plane, &reflection);
+    if (mirror_portal(quad, view)) {
         // The reflection turns the winding round: cull the other side.
         scene_premultiply(dancer, &reflection);
         view_set_cull(view, CULL_FRONT);
         scene_transform(dancer, view);
-        view_draw(view);
+        view_draw(view, raster);
         view_clear(view);
         view_set_cull(view, CULL_BACK);
     }
@@ -154,40 +151,43 @@ void mirror_dancer_pass(Scene* dancer, Scene* mirror_scene, MeshObject* mirror, 
     // The camera's own planes again; the mirror over its reflection.
     view_from_camera(view, scene_camera(dancer, camera));
     object_transform(mirror, view);
-    view_draw(view);
+    view_draw(view, raster);
     view_clear(view);
 
     scene_copy_node_matrices(dancer);
-    motion_apply(dancer, k);
+    motion_apply(&motion, dancer, k);
     scene_transform(dancer, view);
     view_sort(view, 1);
-    view_draw_forward(view);
+    view_draw_forward(view, raster);
     view_clear(view);
 }
 
-int box_dancer_scene(uint32_t* frame, float t, float start, float, float, int param)
+void box_dancer_scene(Show& show, const Cue& cue)
 {
-    select_motion(&box_last_param, param);
-    prepare_view(frame);
-    box_dancer_pass(&box_dancer, &main_view, param, (t - start) * 22.5f);
-    return 0;
+    select_motion(show, &show.memory.mirror.box_last_param, cue.param);
+    prepare_view(show, cue.frame);
+    box_dancer_pass(show.raster, show.memory.motion, &show.box_dancer, &show.main_view, cue.param,
+                    (cue.t - cue.start) * KEYFRAME_RATE);
 }
 
-int mirror_dancer_scene(uint32_t* frame, float t, float start, float, float, int param)
+void mirror_dancer_scene(Show& show, const Cue& cue)
 {
-    if (select_motion(&mirror_last_param, param)) {
-        mirror_object = scene_find_object(&mirror_room, "Box02");
-        if (mirror_object) {
-            mirror_quad_from_object(mirror_object);
-            if (Material* m = scene_find_material(&mirror_room, "mymat"))
-                object_set_material(mirror_object, m);
+    MirrorMemory& memory = show.memory.mirror;
+    MirrorQuad& quad = show.memory.mirror_quad;
+    if (select_motion(show, &memory.mirror_last_param, cue.param)) {
+        memory.mirror_object = scene_find_object(&show.mirror_room, "Box02");
+        if (memory.mirror_object) {
+            mirror_quad_from_object(quad, memory.mirror_object);
+            if (Material* m = scene_find_material(&show.mirror_room, "mymat"))
+                object_set_material(memory.mirror_object, m);
         }
     }
-    prepare_view(frame);
-    const float k = (t - start) * 22.5f;
-    if (mirror_object)
-        mirror_dancer_pass(&box_dancer, &mirror_room, mirror_object, &main_view, param, k);
+    prepare_view(show, cue.frame);
+    const float k = (cue.t - cue.start) * KEYFRAME_RATE;
+    if (memory.mirror_object)
+        mirror_dancer_pass(show.raster, show.memory.motion, quad, &show.box_dancer,
+                           &show.mirror_room, memory.mirror_object, &show.main_view, cue.param, k);
     else
-        box_dancer_pass(&box_dancer, &main_view, param, k);
-    return 0;
+        box_dancer_pass(show.raster, show.memory.motion, &show.box_dancer, &show.main_view,
+                        cue.param, k);
 }

@@ -6,7 +6,7 @@
 #include "parts/dancefloor.h"
 #include "parts/mirror.h"
 
-const TimelineEvent timeline_events[65] = {
+const TimelineEvent timeline_events[TIMELINE_EVENT_COUNT] = {
     {0.0f, 3.85f, 0, catwalk_scene},
     {0.0f, 3.85f, 1, nullptr},      // title_overlay
     {3.85f, 6.5f, 2, catwalk_scene},

@@ -1,27 +1,25 @@
 // The silhouette store: masks packed eight to a byte plane.
 #include "parts/silhouettes.h"
 
-SilhouetteStore silhouettes;
-
-void record_silhouette(const uint32_t* frame)
+void record_silhouette(SilhouetteStore& store, const uint32_t* frame)
 {
-    const int f = silhouettes.count;
-    uint8_t* plane = silhouettes.planes[f / 8];
+    const int f = store.count;
+    uint8_t* plane = store.planes[f / 8];
     const uint8_t bit = static_cast<uint8_t>(1u << (f % 8));
     for (int i = 0; i < SILHOUETTE_PIXELS; ++i)
         plane[i] = frame[i] == 0 ? static_cast<uint8_t>(plane[i] | bit)
                                  : static_cast<uint8_t>(plane[i] & ~bit);
-    silhouettes.count = (f + 1) % SILHOUETTE_MASKS;
+    store.count = (f + 1) % SILHOUETTE_MASKS;
 }
 
-void stamp_silhouette(uint8_t* buffer, int bit, int f)
+void stamp_silhouette(const SilhouetteStore& store, uint8_t* buffer, int bit, int f)
 {
-    const int n = silhouettes.count;
+    const int n = store.count;
     if (n <= 0 || bit < 0 || bit > 7)
         return;
     // The remainder taken non-negative, so the mask is always one recorded.
     const int mask = ((f % n) + n) % n;
-    const uint8_t* plane = silhouettes.planes[mask / 8];
+    const uint8_t* plane = store.planes[mask / 8];
     const uint8_t in = static_cast<uint8_t>(1u << (mask % 8));
     const uint8_t out = static_cast<uint8_t>(1u << bit);
     for (int i = 0; i < SILHOUETTE_PIXELS; ++i)

@@ -3,8 +3,10 @@
 #pragma once
 #include <cstdint>
 
+#include "display/frame.h"
+
 constexpr int SILHOUETTE_MASKS = 240;
-constexpr int SILHOUETTE_PIXELS = 320 * 240;
+constexpr int SILHOUETTE_PIXELS = FRAME_PIXELS;
 
 // Mask f is bit (f mod 8) of the bytes of plane f / 8, one byte per pixel.
 struct SilhouetteStore {
@@ -12,13 +14,11 @@ struct SilhouetteStore {
     int count;  // masks recorded; the next one goes to this number (mod 240)
 };
 
-extern SilhouetteStore silhouettes;
-
 // Records the pixels of the 320 x 240 frame that are exactly 0 as the next
 // mask, then advances the counter modulo 240.
-void record_silhouette(const uint32_t* frame);
+void record_silhouette(SilhouetteStore& store, const uint32_t* frame);
 
 // ORs (1 << bit) into every byte of the 76,800-byte buffer whose pixel is
 // set in mask f mod count. Nothing happens before any mask is recorded or
 // for a bit outside 0..7; a negative f counts back from the end.
-void stamp_silhouette(uint8_t* buffer, int bit, int f);
+void stamp_silhouette(const SilhouetteStore& store, uint8_t* buffer, int bit, int f);

@@ -1,5 +1,4 @@
-// CPU feature flags through the compiler's CPUID wrapper, and the
-// floating-point mode switch.
+// CPU feature flags through the compiler's CPUID wrapper.
 #include "platform/cpu.h"
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -30,11 +29,4 @@ const CpuFeatures& cpu_features()
 {
     static const CpuFeatures features = read_features();
     return features;
-}
-
-void fpu_set_single_truncate()
-{
-    // Nothing to switch: on x86-64 the compiler does float arithmetic in SSE
-    // single precision and emits truncating conversions (cvttss2si) for (int)x,
-    // which is the mode the drawing code expects.
 }

@@ -1,5 +1,5 @@
-// The processor's features and floating-point mode: the one place that asks
-// the CPU directly what it can do.
+// The processor's features: the one place that asks the CPU directly what it
+// can do.
 #pragma once
 
 struct CpuFeatures {
@@ -10,8 +10,3 @@ struct CpuFeatures {
 
 // Reads the feature flags once (CPUID function 1) and returns the cached answer.
 const CpuFeatures& cpu_features();
-
-// Puts floating-point arithmetic into single precision with truncating
-// float-to-integer conversions. The triangle set-up and the render passes
-// call it before they compute; calling it again is harmless.
-void fpu_set_single_truncate();

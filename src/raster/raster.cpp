@@ -1,4 +1,4 @@
-// Rasterizer tables, filler selection by mode word, and the triangle set-up
+// Filler selection by mode word, the triangle entry point and the set-up
 // shared by every walker.
 #include "raster/raster.h"
 
@@ -8,174 +8,153 @@
 #include "engine/materials.h"
 #include "engine/scene.h"
 #include "engine/view.h"
-#include "platform/cpu.h"
 #include "raster/mode_word.h"
 #include "raster/walkers.h"
 
-View* cur_view = nullptr;
-Material* cur_material = nullptr;
-Vertex* cur_a = nullptr;
-Vertex* cur_b = nullptr;
-Vertex* cur_c = nullptr;
-
-uint8_t mul_table[65536];
-uint8_t add_table[65536];
-
-int32_t cached_mode = 0;
-TriangleRoutine triangle_routine = nullptr;
-RowWalker row_walker = nullptr;
-SpanOperation span_operation = nullptr;
-uint32_t flat_colour = 0;
-
-TriangleSetup tri_setup;
-
 namespace {
-bool tables_built = false;
 
-void set_fillers(TriangleRoutine triangle, RowWalker rows, SpanOperation op)
+void set_fillers(Rasterizer& r, TriangleRoutine triangle, RowWalker rows, SpanOperation op)
 {
-    triangle_routine = triangle;
-    row_walker = rows;
-    span_operation = op;
+    r.triangle_routine = triangle;
+    r.row_walker = rows;
+    r.span_operation = op;
 }
 
 // Row of mul_table for the current material's opacity: trunc(opacity * 255)
 // clamped to 0..255 (clamped before the conversion, so any float is safe).
-void select_opacity_row()
+void select_opacity_row(Rasterizer& r)
 {
-    const float scaled = cur_material ? cur_material->opacity * 255.0f : 0.0f;
+    const float scaled = r.material ? r.material->opacity * 255.0f : 0.0f;
     int level = 0;
     if (scaled >= 255.0f)
         level = 255;
     else if (scaled > 0.0f)
         level = static_cast<int>(scaled);
-    span_state.opacity_row = mul_table + (level << 8);
+    r.span.opacity_row = mul_table.data() + (level << 8);
 }
+
 } // namespace
 
-void init_raster_tables()
+Rasterizer::Rasterizer()
 {
-    if (tables_built)
-        return;
-    for (int a = 0; a < 256; ++a)
-        for (int b = 0; b < 256; ++b) {
-            const int sum = a + b;
-            add_table[(a << 8) + b] = static_cast<uint8_t>(sum > 255 ? 255 : sum);
-            mul_table[(a << 8) + b] = static_cast<uint8_t>(static_cast<int>(
-                static_cast<float>(b * a) * (1.0f / 256.0f)));
-        }
-    select_fillers(0);
-    cur_a = cur_b = cur_c = nullptr;
-    tables_built = true;
+    select_fillers(*this, 0);
 }
 
-void select_fillers(int32_t mode)
+void select_fillers(Rasterizer& r, int32_t mode)
 {
-    cached_mode = mode;
+    r.cached_mode = mode;
     if (mode == MODE_FLAT) {
-        triangle_routine = walk_flat;
-        flat_colour = 0;
+        r.triangle_routine = walk_flat;
+        r.flat_colour = 0;
         return;
     }
     const bool no_depth = (mode & MODE_NO_DEPTH) != 0;
     if (!(mode & MODE_PERSPECTIVE)) {
         if (mode & MODE_INTENSITY)
-            set_fillers(walk_affine_shade, rows_affine_shade, span_shade);
+            set_fillers(r, walk_affine_shade, rows_affine_shade, span_shade);
         else if ((mode & MODE_ADD) && !(mode & MODE_OPACITY))
-            set_fillers(walk_affine_shade_depth, rows_affine_shade_depth, span_add_shade_test);
+            set_fillers(r, walk_affine_shade_depth, rows_affine_shade_depth, span_add_shade_test);
         else if (mode & MODE_ADD) {
-            set_fillers(walk_affine, rows_affine, span_add_opacity);
-            select_opacity_row();
+            set_fillers(r, walk_affine, rows_affine, span_add_opacity);
+            select_opacity_row(r);
         } else if (mode & MODE_RGB)
-            set_fillers(walk_affine_rgb_depth, rows_affine_rgb_depth,
+            set_fillers(r, walk_affine_rgb_depth, rows_affine_rgb_depth,
                         no_depth ? span_rgb : span_rgb_depth);
         else
-            set_fillers(walk_affine_depth, rows_affine_depth, span_copy_depth);
+            set_fillers(r, walk_affine_depth, rows_affine_depth, span_copy_depth);
         return;
     }
     if ((mode & MODE_ADD) && (mode & MODE_OPACITY)) {
-        set_fillers(walk_persp_depth, rows_persp_depth, span_add_opacity_depth);
-        select_opacity_row();
+        set_fillers(r, walk_persp_depth, rows_persp_depth, span_add_opacity_depth);
+        select_opacity_row(r);
     } else if (mode & MODE_ADD)
-        set_fillers(walk_affine_shade_depth, rows_affine_shade_depth, span_add_shade_depth);
+        set_fillers(r, walk_affine_shade_depth, rows_affine_shade_depth, span_add_shade_depth);
     else if (mode & MODE_RGB)
-        set_fillers(walk_persp_rgb_depth, rows_persp_rgb_depth,
+        set_fillers(r, walk_persp_rgb_depth, rows_persp_rgb_depth,
                     no_depth ? span_rgb : span_rgb_depth);
     else if (mode & MODE_HALF)
-        set_fillers(walk_persp_depth, rows_persp_depth, span_half_depth);
+        set_fillers(r, walk_persp_depth, rows_persp_depth, span_half_depth);
     else if (no_depth)
-        set_fillers(walk_persp_depth, rows_persp_depth, span_copy);
+        set_fillers(r, walk_persp_depth, rows_persp_depth, span_copy);
     else
-        set_fillers(walk_persp_depth, rows_persp_depth, span_copy_depth);
+        set_fillers(r, walk_persp_depth, rows_persp_depth, span_copy_depth);
 }
 
-void draw_triangle()
+void draw_triangle(Rasterizer& r, const View* view, const Material* material, Vertex* a, Vertex* b,
+                   Vertex* c)
 {
-    if (cur_material->mode != cached_mode)
-        select_fillers(cur_material->mode);
-    triangle_routine();
+    r.view = view;
+    r.material = material;
+    r.a = a;
+    r.b = b;
+    r.c = c;
+
+    TriangleSetup& s = r.setup;
+    if (material->mode != r.cached_mode)
+        select_fillers(r, material->mode);
+    r.triangle_routine(r);
 }
 
-int setup_triangle()
+int setup_triangle(Rasterizer& r)
 {
-    fpu_set_single_truncate();
-
     // The only vertical clipping: corners above row 1 are squashed onto row 0.
-    for (Vertex* corner : {cur_a, cur_b, cur_c})
+    for (Vertex* corner : {r.a, r.b, r.c})
         if (corner->screen_y < 1.0f)
             corner->screen_y = 0.0f;
 
     // Three compare-and-swap steps; equal heights are never swapped.
-    Vertex* a = cur_a;
-    Vertex* b = cur_b;
-    Vertex* c = cur_c;
+    Vertex* a = r.a;
+    Vertex* b = r.b;
+    Vertex* c = r.c;
     if (c->screen_y < b->screen_y)
         std::swap(b, c);
     if (c->screen_y < a->screen_y)
         std::swap(a, c);
     if (b->screen_y < a->screen_y)
         std::swap(a, b);
-    cur_a = a;
-    cur_b = b;
-    cur_c = c;
+    r.a = a;
+    r.b = b;
+    r.c = c;
 
-    tri_setup.row_a = ceil_int(a->screen_y);
-    tri_setup.row_b = ceil_int(b->screen_y);
-    tri_setup.row_c = ceil_int(c->screen_y);
-    if (tri_setup.row_a == tri_setup.row_b && tri_setup.row_b == tri_setup.row_c)
+    TriangleSetup& s = r.setup;
+
+    s.row_a = ceil_int(a->screen_y);
+    s.row_b = ceil_int(b->screen_y);
+    s.row_c = ceil_int(c->screen_y);
+    if (s.row_a == s.row_b && s.row_b == s.row_c)
         return 1;
 
-    tri_setup.dx_ab = b->screen_x - a->screen_x;
-    tri_setup.dy_ab = b->screen_y - a->screen_y;
-    tri_setup.dx_ac = c->screen_x - a->screen_x;
-    tri_setup.dy_ac = c->screen_y - a->screen_y;
-    tri_setup.dx_bc = c->screen_x - b->screen_x;
-    tri_setup.dy_bc = c->screen_y - b->screen_y;
-    const float area = tri_setup.dx_ac * tri_setup.dy_ab - tri_setup.dx_ab * tri_setup.dy_ac;
+    s.dx_ab = b->screen_x - a->screen_x;
+    s.dy_ab = b->screen_y - a->screen_y;
+    s.dx_ac = c->screen_x - a->screen_x;
+    s.dy_ac = c->screen_y - a->screen_y;
+    s.dx_bc = c->screen_x - b->screen_x;
+    s.dy_bc = c->screen_y - b->screen_y;
+    const float area = s.dx_ac * s.dy_ab - s.dx_ab * s.dy_ac;
     if (area == 0.0f)
         return 1;
-    tri_setup.inv_area = 1.0f / area;
+    s.inv_area = 1.0f / area;
 
-    if (tri_setup.dy_ab > 0.0f)
-        tri_setup.slope_ab = tri_setup.dx_ab / tri_setup.dy_ab;
-    if (tri_setup.dy_ac > 0.0f)
-        tri_setup.slope_ac = tri_setup.dx_ac / tri_setup.dy_ac;
-    if (tri_setup.dy_bc > 0.0f)
-        tri_setup.slope_bc = tri_setup.dx_bc / tri_setup.dy_bc;
+    if (s.dy_ab > 0.0f)
+        s.slope_ab = s.dx_ab / s.dy_ab;
+    if (s.dy_ac > 0.0f)
+        s.slope_ac = s.dx_ac / s.dy_ac;
+    if (s.dy_bc > 0.0f)
+        s.slope_bc = s.dx_bc / s.dy_bc;
 
-    tri_setup.long_right = tri_setup.slope_ac > tri_setup.slope_ab ? 1 : 0;
+    s.long_right = s.slope_ac > s.slope_ab ? 1 : 0;
     if (a->screen_y == b->screen_y)
-        tri_setup.long_right = a->screen_x > b->screen_x ? 1 : 0;
+        s.long_right = a->screen_x > b->screen_x ? 1 : 0;
     if (b->screen_y == c->screen_y)
-        tri_setup.long_right = c->screen_x > b->screen_x ? 1 : 0;
+        s.long_right = c->screen_x > b->screen_x ? 1 : 0;
 
-    span_state.texels = cur_material->texels;
-    span_state.u_shift = cur_material->u_shift;
-    span_state.u_mask = cur_material->u_mask;
-    span_state.v_shift = cur_material->v_shift;
-    span_state.v_mask = cur_material->v_mask;
-    span_state.pixels = cur_view->pixels;
-    span_state.depth_buffer = cur_view->depth_buffer;
-    span_state.pitch = cur_view->pitch;
+    r.span.texels = r.material->texels;
+    r.span.u_shift = r.material->u_shift;
+    r.span.u_mask = r.material->u_mask;
+    r.span.v_shift = r.material->v_shift;
+    r.span.v_mask = r.material->v_mask;
+    r.span.pixels = r.view->pixels;
+    r.span.depth_buffer = r.view->depth_buffer;
+    r.span.pitch = r.view->pitch;
     return 0;
 }

@@ -1,38 +1,22 @@
-// The triangle rasterizer's interface: the current-triangle inputs a caller
-// writes before draw_triangle, the two blend tables, the filler selection
-// cached by mode word, and the set-up every walker starts from.
+// The triangle rasterizer: one object holds the current triangle (target,
+// material, corners), the filler selection cached by mode word, the set-up,
+// the edge state and the span state. Callers hand it each triangle.
 #pragma once
 #include <cstdint>
 
+#include "raster/blend_tables.h"
 #include "raster/span_ops.h"
 
 struct View;
 struct Material;
 struct Vertex;
+struct Rasterizer;
 
-// Current-triangle inputs. The set-up sorts cur_a, cur_b, cur_c top to bottom
-// in place and may move a corner's screen_y (a corner above row 1 goes to 0),
-// so a caller sets all three again for every triangle.
-extern View* cur_view;
-extern Material* cur_material;
-extern Vertex* cur_a;
-extern Vertex* cur_b;
-extern Vertex* cur_c;
+using TriangleRoutine = void (*)(Rasterizer& r);
+using RowWalker = void (*)(Rasterizer& r);
 
-// Index 256 * a + b: mul_table = trunc(a * b / 256), add_table = min(a + b, 255).
-extern uint8_t mul_table[65536];
-extern uint8_t add_table[65536];
-
-using TriangleRoutine = void (*)();
-using RowWalker = void (*)();
-
-// Selection state: the mode word the current routines were chosen for, the
-// routines, and the colour of the flat fill.
-extern int32_t cached_mode;
-extern TriangleRoutine triangle_routine;
-extern RowWalker row_walker;
-extern SpanOperation span_operation;
-extern uint32_t flat_colour;
+// Most interpolants a walker carries (u, v, r, g, b, w).
+constexpr int MAX_INTERPOLANTS = 6;
 
 // Written by setup_triangle for the walkers.
 struct TriangleSetup {
@@ -43,21 +27,58 @@ struct TriangleSetup {
     int32_t long_right;                  // 1 when the edge A-C is the right-hand edge
 };
 
-extern TriangleSetup tri_setup;
+// Edge state shared by a triangle routine and its row loop. The left edge
+// carries the interpolants, the right edge only x.
+struct EdgeState {
+    float left_x, left_slope;
+    float right_x, right_slope;
+    float q[MAX_INTERPOLANTS];   // interpolants on the left edge
+    float dq[MAX_INTERPOLANTS];  // their steps per row along it
+    int32_t row, end_row;        // current row, end row (exclusive)
+    uint32_t* pixel_row;         // frame row of the current row
+    int32_t* depth_row;          // depth row of the current row
+};
 
-// First call only: builds the tables, selects the fillers of mode 0 and
-// clears the corner pointers. Later calls (each view_create makes one) do
-// nothing and keep the current selection.
-void init_raster_tables();
+struct Rasterizer {
+    // The current triangle. The set-up sorts a, b, c top to bottom in place
+    // and may move a corner's screen_y (a corner above row 1 goes to 0).
+    const View* view = nullptr;
+    const Material* material = nullptr;
+    Vertex* a = nullptr;
+    Vertex* b = nullptr;
+    Vertex* c = nullptr;
 
-// Re-selects when the current material's mode word differs from the cached
-// one, then runs the current triangle routine.
-void draw_triangle();
+    // Selection: the mode word the current routines were chosen for, the
+    // routines, and the colour of the flat fill.
+    int32_t cached_mode = 0;
+    TriangleRoutine triangle_routine = nullptr;
+    RowWalker row_walker = nullptr;
+    SpanOperation span_operation = nullptr;
+    uint32_t flat_colour = 0;
+
+    TriangleSetup setup{};
+    EdgeState edge{};
+    // Per-triangle screen gradients of the interpolants.
+    float grad_x[MAX_INTERPOLANTS]{};
+    float grad_y[MAX_INTERPOLANTS]{};
+    SpanState span{};
+
+    // Starts with the fillers of mode 0 selected.
+    Rasterizer();
+};
+
+// Draws the triangle a, b, c with the material into the view's target:
+// re-selects the fillers when the material's mode word differs from the
+// cached one, then runs the current triangle routine. The corners' records
+// may be changed (see Rasterizer::a).
+void draw_triangle(Rasterizer& r, const View* view, const Material* material, Vertex* a, Vertex* b,
+                   Vertex* c);
 
 // Chooses the triangle routine, row walker and span operation for a mode word
 // (first matching line of the selection table wins) and caches the mode word.
-void select_fillers(int32_t mode);
+// Opacity fills take their level from r.material.
+void select_fillers(Rasterizer& r, int32_t mode);
 
 // Sorts and measures the current triangle; 0 when it is to be drawn, 1 when
 // it covers no pixel.
-int setup_triangle();
+int setup_triangle(Rasterizer& r);

@@ -5,9 +5,7 @@
 // per pixel.
 #include "raster/span_ops.h"
 
-#include "raster/raster.h"
-
-SpanState span_state;
+#include "raster/blend_tables.h"
 
 namespace {
 
@@ -26,25 +24,25 @@ struct Running {
 };
 
 template <unsigned FLAGS, typename Combine>
-inline void run_span(Combine combine)
+inline void run_span(SpanState& span, Combine combine)
 {
-    uint32_t* dst = span_state.dst;
-    int32_t* zptr = span_state.zptr;
-    const int n = span_state.count;
-    const uint32_t* const texels = span_state.texels;
-    const unsigned u_shift = static_cast<unsigned>(span_state.u_shift);
-    const unsigned v_shift = static_cast<unsigned>(span_state.v_shift);
-    const uint32_t u_mask = static_cast<uint32_t>(span_state.u_mask);
-    const uint32_t v_mask = static_cast<uint32_t>(span_state.v_mask);
-    const uint32_t du = static_cast<uint32_t>(span_state.du), dv = static_cast<uint32_t>(span_state.dv);
-    const uint32_t dz = static_cast<uint32_t>(span_state.dz);
-    const uint32_t dshade = static_cast<uint32_t>(span_state.dshade);
-    const uint32_t dr = static_cast<uint32_t>(span_state.dr), dg = static_cast<uint32_t>(span_state.dg),
-                   db = static_cast<uint32_t>(span_state.db);
-    Running s{static_cast<uint32_t>(span_state.u), static_cast<uint32_t>(span_state.v),
-              static_cast<uint32_t>(span_state.z), static_cast<uint32_t>(span_state.shade),
-              static_cast<uint32_t>(span_state.r), static_cast<uint32_t>(span_state.g),
-              static_cast<uint32_t>(span_state.b)};
+    uint32_t* dst = span.dst;
+    int32_t* zptr = span.zptr;
+    const int n = span.count;
+    const uint32_t* const texels = span.texels;
+    const unsigned u_shift = static_cast<unsigned>(span.u_shift);
+    const unsigned v_shift = static_cast<unsigned>(span.v_shift);
+    const uint32_t u_mask = static_cast<uint32_t>(span.u_mask);
+    const uint32_t v_mask = static_cast<uint32_t>(span.v_mask);
+    const uint32_t du = static_cast<uint32_t>(span.du), dv = static_cast<uint32_t>(span.dv);
+    const uint32_t dz = static_cast<uint32_t>(span.dz);
+    const uint32_t dshade = static_cast<uint32_t>(span.dshade);
+    const uint32_t dr = static_cast<uint32_t>(span.dr), dg = static_cast<uint32_t>(span.dg),
+                   db = static_cast<uint32_t>(span.db);
+    Running s{static_cast<uint32_t>(span.u), static_cast<uint32_t>(span.v),
+              static_cast<uint32_t>(span.z), static_cast<uint32_t>(span.shade),
+              static_cast<uint32_t>(span.r), static_cast<uint32_t>(span.g),
+              static_cast<uint32_t>(span.b)};
 
     for (int i = 0; i < n; ++i) {
         if (!(FLAGS & TEST_DEPTH) || static_cast<int32_t>(s.z) >= zptr[i]) {
@@ -66,19 +64,19 @@ inline void run_span(Combine combine)
         }
     }
 
-    span_state.dst = dst + n;
-    span_state.u = static_cast<int32_t>(s.u);
-    span_state.v = static_cast<int32_t>(s.v);
+    span.dst = dst + n;
+    span.u = static_cast<int32_t>(s.u);
+    span.v = static_cast<int32_t>(s.v);
     if (FLAGS & TEST_DEPTH) {
-        span_state.zptr = zptr + n;
-        span_state.z = static_cast<int32_t>(s.z);
+        span.zptr = zptr + n;
+        span.z = static_cast<int32_t>(s.z);
     }
     if (FLAGS & STEP_SHADE)
-        span_state.shade = static_cast<int32_t>(s.shade);
+        span.shade = static_cast<int32_t>(s.shade);
     if (FLAGS & STEP_RGB) {
-        span_state.r = static_cast<int32_t>(s.r);
-        span_state.g = static_cast<int32_t>(s.g);
-        span_state.b = static_cast<int32_t>(s.b);
+        span.r = static_cast<int32_t>(s.r);
+        span.g = static_cast<int32_t>(s.g);
+        span.b = static_cast<int32_t>(s.b);
     }
 }
 
@@ -118,7 +116,7 @@ inline uint32_t half(uint32_t texel, uint32_t d, const Running&)
 // S[d][M[i][t]].
 inline uint32_t add_shade(uint32_t texel, uint32_t d, const Running& s)
 {
-    const uint8_t* row = mul_table + (((s.shade >> 16) & 0xFF) << 8);
+    const uint8_t* row = mul_table.data() + (((s.shade >> 16) & 0xFF) << 8);
     return pack(add_table[(red(d) << 8) + row[red(texel)]],
                 add_table[(green(d) << 8) + row[green(texel)]],
                 add_table[(blue(d) << 8) + row[blue(texel)]]);
@@ -136,52 +134,52 @@ inline auto add_opacity(const uint8_t* row)
 
 } // namespace
 
-void span_copy_depth()
+void span_copy_depth(SpanState& span)
 {
-    run_span<TEST_DEPTH | WRITE_DEPTH>(copy);
+    run_span<TEST_DEPTH | WRITE_DEPTH>(span, copy);
 }
 
-void span_copy()
+void span_copy(SpanState& span)
 {
-    run_span<0>(copy);
+    run_span<0>(span, copy);
 }
 
-void span_shade()
+void span_shade(SpanState& span)
 {
-    run_span<STEP_SHADE>(shade);
+    run_span<STEP_SHADE>(span, shade);
 }
 
-void span_rgb_depth()
+void span_rgb_depth(SpanState& span)
 {
-    run_span<TEST_DEPTH | WRITE_DEPTH | STEP_RGB>(colour);
+    run_span<TEST_DEPTH | WRITE_DEPTH | STEP_RGB>(span, colour);
 }
 
-void span_rgb()
+void span_rgb(SpanState& span)
 {
-    run_span<STEP_RGB>(colour);
+    run_span<STEP_RGB>(span, colour);
 }
 
-void span_half_depth()
+void span_half_depth(SpanState& span)
 {
-    run_span<TEST_DEPTH | WRITE_DEPTH>(half);
+    run_span<TEST_DEPTH | WRITE_DEPTH>(span, half);
 }
 
-void span_add_shade_test()
+void span_add_shade_test(SpanState& span)
 {
-    run_span<TEST_DEPTH | STEP_SHADE>(add_shade);
+    run_span<TEST_DEPTH | STEP_SHADE>(span, add_shade);
 }
 
-void span_add_shade_depth()
+void span_add_shade_depth(SpanState& span)
 {
-    run_span<TEST_DEPTH | WRITE_DEPTH | STEP_SHADE>(add_shade);
+    run_span<TEST_DEPTH | WRITE_DEPTH | STEP_SHADE>(span, add_shade);
 }
 
-void span_add_opacity()
+void span_add_opacity(SpanState& span)
 {
-    run_span<0>(add_opacity(span_state.opacity_row));
+    run_span<0>(span, add_opacity(span.opacity_row));
 }
 
-void span_add_opacity_depth()
+void span_add_opacity_depth(SpanState& span)
 {
-    run_span<TEST_DEPTH | WRITE_DEPTH>(add_opacity(span_state.opacity_row));
+    run_span<TEST_DEPTH | WRITE_DEPTH>(span, add_opacity(span.opacity_row));
 }

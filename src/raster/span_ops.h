@@ -25,17 +25,15 @@ struct SpanState {
     const uint8_t* opacity_row;
 };
 
-extern SpanState span_state;
+using SpanOperation = void (*)(SpanState& span);
 
-using SpanOperation = void (*)();
-
-void span_copy_depth();
-void span_copy();
-void span_shade();
-void span_rgb_depth();
-void span_rgb();
-void span_half_depth();
-void span_add_shade_test();
-void span_add_shade_depth();
-void span_add_opacity();
-void span_add_opacity_depth();
+void span_copy_depth(SpanState& span);
+void span_copy(SpanState& span);
+void span_shade(SpanState& span);
+void span_rgb_depth(SpanState& span);
+void span_rgb(SpanState& span);
+void span_half_depth(SpanState& span);
+void span_add_shade_test(SpanState& span);
+void span_add_shade_depth(SpanState& span);
+void span_add_opacity(SpanState& span);
+void span_add_opacity_depth(SpanState& span);

@@ -7,10 +7,6 @@
 #include "engine/scene.h"
 #include "raster/raster.h"
 
-EdgeState edge_state;
-float grad_x[MAX_INTERPOLANTS];
-float grad_y[MAX_INTERPOLANTS];
-
 namespace {
 
 constexpr float FIXED_ONE = 65536.0f;
@@ -22,36 +18,36 @@ struct Corners {
 };
 
 template <int N>
-void compute_gradients(const Corners& q)
+void compute_gradients(Rasterizer& r, const Corners& q)
 {
-    const TriangleSetup& s = tri_setup;
+    const TriangleSetup& s = r.setup;
     for (int i = 0; i < N; ++i) {
         const float ab = q.b[i] - q.a[i];
         const float ac = q.c[i] - q.a[i];
-        grad_x[i] = (ac * s.dy_ab - ab * s.dy_ac) * s.inv_area;
-        grad_y[i] = (ab * s.dx_ac - ac * s.dx_ab) * s.inv_area;
+        r.grad_x[i] = (ac * s.dy_ab - ab * s.dy_ac) * s.inv_area;
+        r.grad_y[i] = (ab * s.dx_ac - ac * s.dx_ab) * s.inv_area;
     }
 }
 
 // Starts the left edge at corner p on `row`: x and every interpolant are
 // moved from the corner down to the row along the edge.
 template <int N>
-void start_left(const Vertex* p, const float* qp, int32_t row, float slope)
+void start_left(Rasterizer& r, const Vertex* p, const float* qp, int32_t row, float slope)
 {
     const float pre = static_cast<float>(row) - p->screen_y;
-    edge_state.left_x = p->screen_x + pre * slope;
-    edge_state.left_slope = slope;
+    r.edge.left_x = p->screen_x + pre * slope;
+    r.edge.left_slope = slope;
     for (int i = 0; i < N; ++i) {
-        edge_state.dq[i] = slope * grad_x[i] + grad_y[i];
-        edge_state.q[i] = qp[i] + pre * edge_state.dq[i];
+        r.edge.dq[i] = slope * r.grad_x[i] + r.grad_y[i];
+        r.edge.q[i] = qp[i] + pre * r.edge.dq[i];
     }
 }
 
-void start_right(const Vertex* p, int32_t row, float slope)
+void start_right(Rasterizer& r, const Vertex* p, int32_t row, float slope)
 {
     const float pre = static_cast<float>(row) - p->screen_y;
-    edge_state.right_x = p->screen_x + pre * slope;
-    edge_state.right_slope = slope;
+    r.edge.right_x = p->screen_x + pre * slope;
+    r.edge.right_slope = slope;
 }
 
 // Walks the upper half (rows row_a to row_b - 1, between the long edge A-C
@@ -60,46 +56,46 @@ void start_right(const Vertex* p, int32_t row, float slope)
 // stepped; with RECOMPUTE_LONG its x for the lower half is recomputed from
 // its value on row_a.
 template <int N, bool DEPTH, bool RECOMPUTE_LONG>
-void walk_halves(const Corners& q)
+void walk_halves(Rasterizer& r, const Corners& q)
 {
-    const TriangleSetup& s = tri_setup;
-    const Vertex* a = cur_a;
-    const Vertex* b = cur_b;
-    const int32_t pitch = span_state.pitch;
-    edge_state.row = s.row_a;
-    edge_state.pixel_row = span_state.pixels + s.row_a * pitch;
+    const TriangleSetup& s = r.setup;
+    const Vertex* a = r.a;
+    const Vertex* b = r.b;
+    const int32_t pitch = r.span.pitch;
+    r.edge.row = s.row_a;
+    r.edge.pixel_row = r.span.pixels + s.row_a * pitch;
     if (DEPTH)
-        edge_state.depth_row = span_state.depth_buffer + s.row_a * pitch;
+        r.edge.depth_row = r.span.depth_buffer + s.row_a * pitch;
 
     if (!s.long_right) {
-        start_left<N>(a, q.a, s.row_a, s.slope_ac);
-        const float long_x = edge_state.left_x;
+        start_left<N>(r, a, q.a, s.row_a, s.slope_ac);
+        const float long_x = r.edge.left_x;
         if (s.row_a < s.row_b) {
-            start_right(a, s.row_a, s.slope_ab);
-            edge_state.end_row = s.row_b;
-            row_walker();
+            start_right(r, a, s.row_a, s.slope_ab);
+            r.edge.end_row = s.row_b;
+            r.row_walker(r);
         }
         if (s.row_c > s.row_b) {
-            start_right(b, s.row_b, s.slope_bc);
+            start_right(r, b, s.row_b, s.slope_bc);
             if (RECOMPUTE_LONG)
-                edge_state.left_x = long_x + static_cast<float>(s.row_b - s.row_a) * s.slope_ac;
-            edge_state.end_row = s.row_c;
-            row_walker();
+                r.edge.left_x = long_x + static_cast<float>(s.row_b - s.row_a) * s.slope_ac;
+            r.edge.end_row = s.row_c;
+            r.row_walker(r);
         }
     } else {
-        start_right(a, s.row_a, s.slope_ac);
-        const float long_x = edge_state.right_x;
+        start_right(r, a, s.row_a, s.slope_ac);
+        const float long_x = r.edge.right_x;
         if (s.row_a < s.row_b) {
-            start_left<N>(a, q.a, s.row_a, s.slope_ab);
-            edge_state.end_row = s.row_b;
-            row_walker();
+            start_left<N>(r, a, q.a, s.row_a, s.slope_ab);
+            r.edge.end_row = s.row_b;
+            r.row_walker(r);
         }
         if (s.row_c > s.row_b) {
-            start_left<N>(b, q.b, s.row_b, s.slope_bc);
+            start_left<N>(r, b, q.b, s.row_b, s.slope_bc);
             if (RECOMPUTE_LONG)
-                edge_state.right_x = long_x + static_cast<float>(s.row_b - s.row_a) * s.slope_ac;
-            edge_state.end_row = s.row_c;
-            row_walker();
+                r.edge.right_x = long_x + static_cast<float>(s.row_b - s.row_a) * s.slope_ac;
+            r.edge.end_row = s.row_c;
+            r.row_walker(r);
         }
     }
 }
@@ -116,13 +112,13 @@ struct Affine {
 };
 
 template <bool SHADE, bool RGB, bool DEPTH>
-void walk_affine_triangle()
+void walk_affine_triangle(Rasterizer& r)
 {
     using L = Affine<SHADE, RGB, DEPTH>;
-    if (setup_triangle())
+    if (setup_triangle(r))
         return;
     Corners q;
-    const Vertex* corner[3] = {cur_a, cur_b, cur_c};
+    const Vertex* corner[3] = {r.a, r.b, r.c};
     float* out[3] = {q.a, q.b, q.c};
     for (int k = 0; k < 3; ++k) {
         const Vertex* p = corner[k];
@@ -138,54 +134,54 @@ void walk_affine_triangle()
         if (DEPTH)
             out[k][L::W] = 1.0f / p->depth;
     }
-    compute_gradients<L::N>(q);
+    compute_gradients<L::N>(r, q);
 
     // Per-pixel steps, fixed for the whole triangle.
-    span_state.du = static_cast<int32_t>(grad_x[L::U] * FIXED_ONE);
-    span_state.dv = static_cast<int32_t>(grad_x[L::V] * FIXED_ONE);
+    r.span.du = static_cast<int32_t>(r.grad_x[L::U] * FIXED_ONE);
+    r.span.dv = static_cast<int32_t>(r.grad_x[L::V] * FIXED_ONE);
     if (SHADE)
-        span_state.dshade = static_cast<int32_t>(grad_x[L::S] * FIXED_ONE);
+        r.span.dshade = static_cast<int32_t>(r.grad_x[L::S] * FIXED_ONE);
     if (RGB) {
-        span_state.dr = static_cast<int32_t>(grad_x[L::R] * FIXED_ONE);
-        span_state.dg = static_cast<int32_t>(grad_x[L::G] * FIXED_ONE);
-        span_state.db = static_cast<int32_t>(grad_x[L::B] * FIXED_ONE);
+        r.span.dr = static_cast<int32_t>(r.grad_x[L::R] * FIXED_ONE);
+        r.span.dg = static_cast<int32_t>(r.grad_x[L::G] * FIXED_ONE);
+        r.span.db = static_cast<int32_t>(r.grad_x[L::B] * FIXED_ONE);
     }
     if (DEPTH)
-        span_state.dz = static_cast<int32_t>(grad_x[L::W] * DEPTH_SCALE);
+        r.span.dz = static_cast<int32_t>(r.grad_x[L::W] * DEPTH_SCALE);
 
-    walk_halves<L::N, DEPTH, false>(q);
+    walk_halves<L::N, DEPTH, false>(r, q);
 }
 
 template <bool SHADE, bool RGB, bool DEPTH>
-void rows_affine_loop()
+void rows_affine_loop(Rasterizer& r)
 {
     using L = Affine<SHADE, RGB, DEPTH>;
-    EdgeState& e = edge_state;
-    const SpanOperation op = span_operation;
-    const int32_t pitch = span_state.pitch;
+    EdgeState& e = r.edge;
+    const SpanOperation op = r.span_operation;
+    const int32_t pitch = r.span.pitch;
     for (; e.row < e.end_row; ++e.row) {
         const int32_t x_start = ceil_int(e.left_x);
         const int32_t count = ceil_int(e.right_x) - x_start;
         if (count > 0) {
             const float pre_x = static_cast<float>(x_start) - e.left_x;
-            span_state.u = static_cast<int32_t>((e.q[L::U] + pre_x * grad_x[L::U]) * FIXED_ONE);
-            span_state.v = static_cast<int32_t>((e.q[L::V] + pre_x * grad_x[L::V]) * FIXED_ONE);
+            r.span.u = static_cast<int32_t>((e.q[L::U] + pre_x * r.grad_x[L::U]) * FIXED_ONE);
+            r.span.v = static_cast<int32_t>((e.q[L::V] + pre_x * r.grad_x[L::V]) * FIXED_ONE);
             if (SHADE)
-                span_state.shade =
-                    static_cast<int32_t>((e.q[L::S] + pre_x * grad_x[L::S]) * FIXED_ONE);
+                r.span.shade =
+                    static_cast<int32_t>((e.q[L::S] + pre_x * r.grad_x[L::S]) * FIXED_ONE);
             if (RGB) {
-                span_state.r = static_cast<int32_t>((e.q[L::R] + pre_x * grad_x[L::R]) * FIXED_ONE);
-                span_state.g = static_cast<int32_t>((e.q[L::G] + pre_x * grad_x[L::G]) * FIXED_ONE);
-                span_state.b = static_cast<int32_t>((e.q[L::B] + pre_x * grad_x[L::B]) * FIXED_ONE);
+                r.span.r = static_cast<int32_t>((e.q[L::R] + pre_x * r.grad_x[L::R]) * FIXED_ONE);
+                r.span.g = static_cast<int32_t>((e.q[L::G] + pre_x * r.grad_x[L::G]) * FIXED_ONE);
+                r.span.b = static_cast<int32_t>((e.q[L::B] + pre_x * r.grad_x[L::B]) * FIXED_ONE);
             }
             if (DEPTH) {
-                span_state.z =
-                    static_cast<int32_t>((e.q[L::W] + pre_x * grad_x[L::W]) * DEPTH_SCALE);
-                span_state.zptr = e.depth_row + x_start;
+                r.span.z =
+                    static_cast<int32_t>((e.q[L::W] + pre_x * r.grad_x[L::W]) * DEPTH_SCALE);
+                r.span.zptr = e.depth_row + x_start;
             }
-            span_state.dst = e.pixel_row + x_start;
-            span_state.count = count;
-            op();
+            r.span.dst = e.pixel_row + x_start;
+            r.span.count = count;
+            op(r.span);
         }
         e.left_x += e.left_slope;
         e.right_x += e.right_slope;
@@ -201,13 +197,13 @@ void rows_affine_loop()
 constexpr int PW = 0, PU = 1, PV = 2, PR = 3, PG = 4, PB = 5;
 
 template <bool RGB>
-void walk_persp_triangle()
+void walk_persp_triangle(Rasterizer& r)
 {
     constexpr int N = RGB ? 6 : 3;
-    if (setup_triangle())
+    if (setup_triangle(r))
         return;
     Corners q;
-    const Vertex* corner[3] = {cur_a, cur_b, cur_c};
+    const Vertex* corner[3] = {r.a, r.b, r.c};
     float* out[3] = {q.a, q.b, q.c};
     for (int k = 0; k < 3; ++k) {
         const Vertex* p = corner[k];
@@ -221,16 +217,16 @@ void walk_persp_triangle()
             out[k][PB] = p->b;
         }
     }
-    compute_gradients<N>(q);
-    span_state.dz = static_cast<int32_t>(grad_x[PW] * DEPTH_SCALE);
+    compute_gradients<N>(r, q);
+    r.span.dz = static_cast<int32_t>(r.grad_x[PW] * DEPTH_SCALE);
     if (RGB) {
-        span_state.dr = static_cast<int32_t>(grad_x[PR] * FIXED_ONE);
-        span_state.dg = static_cast<int32_t>(grad_x[PG] * FIXED_ONE);
-        span_state.db = static_cast<int32_t>(grad_x[PB] * FIXED_ONE);
+        r.span.dr = static_cast<int32_t>(r.grad_x[PR] * FIXED_ONE);
+        r.span.dg = static_cast<int32_t>(r.grad_x[PG] * FIXED_ONE);
+        r.span.db = static_cast<int32_t>(r.grad_x[PB] * FIXED_ONE);
     }
     // Only the plain perspective walker recomputes its long edge; the colour
     // one carries it as stepped like the affine walkers.
-    walk_halves<N, true, !RGB>(q);
+    walk_halves<N, true, !RGB>(r, q);
 }
 
 // n / d truncated toward zero, for d from 1 to 15, by a multiplication:
@@ -277,13 +273,13 @@ inline int32_t diff(int32_t end, int32_t start)
 }
 
 template <bool RGB>
-void rows_persp_loop()
+void rows_persp_loop(Rasterizer& r)
 {
     constexpr int N = RGB ? 6 : 3;
-    EdgeState& e = edge_state;
-    const SpanOperation op = span_operation;
-    const int32_t pitch = span_state.pitch;
-    const float dw = grad_x[PW], du = grad_x[PU], dv = grad_x[PV];
+    EdgeState& e = r.edge;
+    const SpanOperation op = r.span_operation;
+    const int32_t pitch = r.span.pitch;
+    const float dw = r.grad_x[PW], du = r.grad_x[PU], dv = r.grad_x[PV];
     const float dw16 = 16.0f * dw, du16 = 16.0f * du, dv16 = 16.0f * dv;
     for (; e.row < e.end_row; ++e.row) {
         const int32_t x_start = ceil_int(e.left_x);
@@ -293,19 +289,19 @@ void rows_persp_loop()
             float W = e.q[PW] + pre_x * dw;
             float U = e.q[PU] + pre_x * du;
             float V = e.q[PV] + pre_x * dv;
-            span_state.z = static_cast<int32_t>(W * DEPTH_SCALE);
+            r.span.z = static_cast<int32_t>(W * DEPTH_SCALE);
             float k = FIXED_ONE / W;  // at the row's first pixel
             int32_t u_start = static_cast<int32_t>(U * k);
             int32_t v_start = static_cast<int32_t>(V * k);
-            span_state.u = u_start;
-            span_state.v = v_start;
+            r.span.u = u_start;
+            r.span.v = v_start;
             if (RGB) {
-                span_state.r = static_cast<int32_t>((e.q[PR] + pre_x * grad_x[PR]) * FIXED_ONE);
-                span_state.g = static_cast<int32_t>((e.q[PG] + pre_x * grad_x[PG]) * FIXED_ONE);
-                span_state.b = static_cast<int32_t>((e.q[PB] + pre_x * grad_x[PB]) * FIXED_ONE);
+                r.span.r = static_cast<int32_t>((e.q[PR] + pre_x * r.grad_x[PR]) * FIXED_ONE);
+                r.span.g = static_cast<int32_t>((e.q[PG] + pre_x * r.grad_x[PG]) * FIXED_ONE);
+                r.span.b = static_cast<int32_t>((e.q[PB] + pre_x * r.grad_x[PB]) * FIXED_ONE);
             }
-            span_state.dst = e.pixel_row + x_start;
-            span_state.zptr = e.depth_row + x_start;
+            r.span.dst = e.pixel_row + x_start;
+            r.span.zptr = e.depth_row + x_start;
             W += dw16;
             U += du16;
             V += dv16;
@@ -323,20 +319,20 @@ void rows_persp_loop()
                     W += dw16;
                     U += du16;
                     V += dv16;
-                    span_state.count = 16;
-                    span_state.du = diff(u_end, u_start) >> 4;
-                    span_state.dv = diff(v_end, v_start) >> 4;
+                    r.span.count = 16;
+                    r.span.du = diff(u_end, u_start) >> 4;
+                    r.span.dv = diff(v_end, v_start) >> 4;
                 } else {
                     const float t = static_cast<float>(16 - left);
                     const float k_end = FIXED_ONE / (W - t * dw);
                     u_end = static_cast<int32_t>((U - t * du) * k_end);
                     v_end = static_cast<int32_t>((V - t * dv) * k_end);
-                    span_state.count = left;
-                    span_state.du = divide_short(diff(u_end, u_start), left);
-                    span_state.dv = divide_short(diff(v_end, v_start), left);
+                    r.span.count = left;
+                    r.span.du = divide_short(diff(u_end, u_start), left);
+                    r.span.dv = divide_short(diff(v_end, v_start), left);
                     left = 0;
                 }
-                op();
+                op(r.span);
                 u_start = u_end;
                 v_start = v_end;
                 left -= 16;
@@ -352,11 +348,11 @@ void rows_persp_loop()
 }
 
 // The flat fill's rows between two 16.16 edges.
-void flat_rows(int32_t left, int32_t left_step, int32_t right, int32_t right_step, int32_t rows)
+void flat_rows(Rasterizer& r, int32_t left, int32_t left_step, int32_t right, int32_t right_step, int32_t rows)
 {
-    const uint32_t colour = flat_colour;
-    uint32_t* row = edge_state.pixel_row;
-    const int32_t pitch = span_state.pitch;
+    const uint32_t colour = r.flat_colour;
+    uint32_t* row = r.edge.pixel_row;
+    const int32_t pitch = r.span.pitch;
     for (; rows > 0; --rows) {
         const int32_t x_start = diff(left, -0xFFFF) >> 16;
         const int32_t x_end = diff(right, -0xFFFF) >> 16;
@@ -366,7 +362,7 @@ void flat_rows(int32_t left, int32_t left_step, int32_t right, int32_t right_ste
         right = diff(right, -right_step);
         row += pitch;
     }
-    edge_state.pixel_row = row;
+    r.edge.pixel_row = row;
 }
 
 inline int32_t to_fixed(float x)
@@ -376,14 +372,14 @@ inline int32_t to_fixed(float x)
 
 } // namespace
 
-void walk_flat()
+void walk_flat(Rasterizer& r)
 {
-    if (setup_triangle())
+    if (setup_triangle(r))
         return;
-    const TriangleSetup& s = tri_setup;
-    const Vertex* a = cur_a;
-    const Vertex* b = cur_b;
-    edge_state.pixel_row = span_state.pixels + s.row_a * span_state.pitch;
+    const TriangleSetup& s = r.setup;
+    const Vertex* a = r.a;
+    const Vertex* b = r.b;
+    r.edge.pixel_row = r.span.pixels + s.row_a * r.span.pitch;
 
     // The long edge on row_a, and on row_b recomputed from there.
     const float long_a = a->screen_x + (static_cast<float>(s.row_a) - a->screen_y) * s.slope_ac;
@@ -393,32 +389,32 @@ void walk_flat()
         const float x = a->screen_x + (static_cast<float>(s.row_a) - a->screen_y) * s.slope_ab;
         const int32_t step = to_fixed(s.slope_ab);
         if (s.long_right)
-            flat_rows(to_fixed(x), step, to_fixed(long_a), long_step, s.row_b - s.row_a);
+            flat_rows(r, to_fixed(x), step, to_fixed(long_a), long_step, s.row_b - s.row_a);
         else
-            flat_rows(to_fixed(long_a), long_step, to_fixed(x), step, s.row_b - s.row_a);
+            flat_rows(r, to_fixed(long_a), long_step, to_fixed(x), step, s.row_b - s.row_a);
     }
     if (s.row_c > s.row_b) {
         const float x = b->screen_x + (static_cast<float>(s.row_b) - b->screen_y) * s.slope_bc;
         const int32_t step = to_fixed(s.slope_bc);
         if (s.long_right)
-            flat_rows(to_fixed(x), step, to_fixed(long_b), long_step, s.row_c - s.row_b);
+            flat_rows(r, to_fixed(x), step, to_fixed(long_b), long_step, s.row_c - s.row_b);
         else
-            flat_rows(to_fixed(long_b), long_step, to_fixed(x), step, s.row_c - s.row_b);
+            flat_rows(r, to_fixed(long_b), long_step, to_fixed(x), step, s.row_c - s.row_b);
     }
 }
 
-void walk_affine() { walk_affine_triangle<false, false, false>(); }
-void walk_affine_depth() { walk_affine_triangle<false, false, true>(); }
-void walk_affine_shade() { walk_affine_triangle<true, false, false>(); }
-void walk_affine_shade_depth() { walk_affine_triangle<true, false, true>(); }
-void walk_affine_rgb_depth() { walk_affine_triangle<false, true, true>(); }
-void walk_persp_depth() { walk_persp_triangle<false>(); }
-void walk_persp_rgb_depth() { walk_persp_triangle<true>(); }
+void walk_affine(Rasterizer& r) { walk_affine_triangle<false, false, false>(r); }
+void walk_affine_depth(Rasterizer& r) { walk_affine_triangle<false, false, true>(r); }
+void walk_affine_shade(Rasterizer& r) { walk_affine_triangle<true, false, false>(r); }
+void walk_affine_shade_depth(Rasterizer& r) { walk_affine_triangle<true, false, true>(r); }
+void walk_affine_rgb_depth(Rasterizer& r) { walk_affine_triangle<false, true, true>(r); }
+void walk_persp_depth(Rasterizer& r) { walk_persp_triangle<false>(r); }
+void walk_persp_rgb_depth(Rasterizer& r) { walk_persp_triangle<true>(r); }
 
-void rows_affine() { rows_affine_loop<false, false, false>(); }
-void rows_affine_depth() { rows_affine_loop<false, false, true>(); }
-void rows_affine_shade() { rows_affine_loop<true, false, false>(); }
-void rows_affine_shade_depth() { rows_affine_loop<true, false, true>(); }
-void rows_affine_rgb_depth() { rows_affine_loop<false, true, true>(); }
-void rows_persp_depth() { rows_persp_loop<false>(); }
-void rows_persp_rgb_depth() { rows_persp_loop<true>(); }
+void rows_affine(Rasterizer& r) { rows_affine_loop<false, false, false>(r); }
+void rows_affine_depth(Rasterizer& r) { rows_affine_loop<false, false, true>(r); }
+void rows_affine_shade(Rasterizer& r) { rows_affine_loop<true, false, false>(r); }
+void rows_affine_shade_depth(Rasterizer& r) { rows_affine_loop<true, false, true>(r); }
+void rows_affine_rgb_depth(Rasterizer& r) { rows_affine_loop<false, true, true>(r); }
+void rows_persp_depth(Rasterizer& r) { rows_persp_loop<false>(r); }
+void rows_persp_rgb_depth(Rasterizer& r) { rows_persp_loop<true>(r); }

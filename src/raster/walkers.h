@@ -4,45 +4,26 @@
 #pragma once
 #include <cstdint>
 
-// Most interpolants a walker carries (u, v, r, g, b, w).
-constexpr int MAX_INTERPOLANTS = 6;
-
-// Edge state shared by a triangle routine and its row loop. The left edge
-// carries the interpolants, the right edge only x.
-struct EdgeState {
-    float left_x, left_slope;
-    float right_x, right_slope;
-    float q[MAX_INTERPOLANTS];   // interpolants on the left edge
-    float dq[MAX_INTERPOLANTS];  // their steps per row along it
-    int32_t row, end_row;        // current row, end row (exclusive)
-    uint32_t* pixel_row;         // frame row of the current row
-    int32_t* depth_row;          // depth row of the current row
-};
-
-extern EdgeState edge_state;
-
-// Per-triangle screen gradients of the interpolants.
-extern float grad_x[MAX_INTERPOLANTS];
-extern float grad_y[MAX_INTERPOLANTS];
+struct Rasterizer;
 
 // Triangle routines, selected by select_fillers.
-void walk_flat();
-void walk_affine();
-void walk_affine_depth();
-void walk_affine_shade();
-void walk_affine_shade_depth();
-void walk_affine_rgb_depth();
-void walk_persp_depth();
-void walk_persp_rgb_depth();
+void walk_flat(Rasterizer& r);
+void walk_affine(Rasterizer& r);
+void walk_affine_depth(Rasterizer& r);
+void walk_affine_shade(Rasterizer& r);
+void walk_affine_shade_depth(Rasterizer& r);
+void walk_affine_rgb_depth(Rasterizer& r);
+void walk_persp_depth(Rasterizer& r);
+void walk_persp_rgb_depth(Rasterizer& r);
 
-// Their row loops: each draws the rows from edge_state.row up to end_row.
-void rows_affine();
-void rows_affine_depth();
-void rows_affine_shade();
-void rows_affine_shade_depth();
-void rows_affine_rgb_depth();
-void rows_persp_depth();
-void rows_persp_rgb_depth();
+// Their row loops: each draws the rows from r.edge.row up to end_row.
+void rows_affine(Rasterizer& r);
+void rows_affine_depth(Rasterizer& r);
+void rows_affine_shade(Rasterizer& r);
+void rows_affine_shade_depth(Rasterizer& r);
+void rows_affine_rgb_depth(Rasterizer& r);
+void rows_persp_depth(Rasterizer& r);
+void rows_persp_rgb_depth(Rasterizer& r);
 
 // n / d truncated toward zero for d from 1 to 15 (the length of a short
 // perspective run), without a division instruction.

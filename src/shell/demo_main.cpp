@@ -1,11 +1,13 @@
 // Start-up in the show's order, the message loop that runs one frame step per
 // pass, and shutdown.
 #include <cstdio>
+#include <memory>
 
 #include "display/display.h"
 #include "display/present.h"
 #include "music/music.h"
 #include "parts/demo_setup.h"
+#include "parts/show.h"
 #include "platform/clock.h"
 #include "platform/window.h"
 #include "shell/build_variant.h"
@@ -25,6 +27,7 @@ namespace {
 const char* const CAPTION = "Corvane";
 
 Display* display = nullptr;
+std::unique_ptr<Show> show;
 float run_start_time = 0.0f;
 float run_end_time = -1.0f;
 FrameCapture* capture = nullptr;
@@ -66,7 +69,7 @@ int frame_step()
             if (music_time(&music_seconds))
                 timeline_time = music_seconds;
         }
-        if (!timeline_step(display->pixels, timeline_time))
+        if (!timeline_step(*show, display->pixels, timeline_time))
             post_quit_message(0);
         if (run_end_time >= 0.0f && t > run_end_time)
             post_quit_message(0);
@@ -105,7 +108,11 @@ int demo_main(const char* command_line, const ShowRun& run)
     bool quit_requested = false;
     if (!open_music(nullptr, command_line))
         show_message_box(CAPTION, "Warning! Unable to init Direct Sound, using nosound.");
-    if (!demo_init(command_line)) {
+    show = std::make_unique<Show>();
+    DemoOptions demo_options;
+    demo_options.fast_kernels = find_option(command_line, "/nommx") == 0;
+    demo_options.lite = lite_build();
+    if (!demo_init(*show, demo_options)) {
         show_message_box(CAPTION, "Error! Unable to init demo, (out of memory?).");
         post_quit_message(1);   // a start-up failure is not a successful run
         quit_requested = true;
@@ -143,7 +150,7 @@ int demo_main(const char* command_line, const ShowRun& run)
     end_ms = static_cast<float>(clock_ms());
     stop_music();
     close_display(display);
-    demo_shutdown();
+    show.reset();
     if (find_option(command_line, "/fps")) {
         char text[128];
         double seconds = (static_cast<double>(end_ms) - start_ms) * static_cast<double>(0.001f);

@@ -4,7 +4,7 @@
 
 #include "timeline/blenders.h"
 
-const EnvelopeKey envelope_keys[110] = {
+const EnvelopeKey envelope_keys[ENVELOPE_KEY_COUNT] = {
     {0.0f, 0.0f, 1.0f},
     {2.0f, 0.0f, 0.0f},
     {3.6f, 0.0f, 0.0f},

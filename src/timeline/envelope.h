@@ -10,7 +10,8 @@ struct EnvelopeKey {
 };
 
 // The show's keys, in ascending order of time.
-extern const EnvelopeKey envelope_keys[110];
+constexpr int ENVELOPE_KEY_COUNT = 110;
+extern const EnvelopeKey envelope_keys[ENVELOPE_KEY_COUNT];
 
 // Interpolates flash and fade at t, then brightens the frame with the flash
 // slot and darkens it with the fade slot (width x height as given to

@@ -1,16 +1,21 @@
 // Dispatch of the script's events by show time, and the per-frame step.
 #include "timeline/timeline.h"
 
+#include <iterator>
+
 #include "timeline/envelope.h"
 
-int run_events(uint32_t* frame, const TimelineEvent* table, int row_count, float t)
+int run_events(Show& show, uint32_t* frame, const TimelineEvent* table, int row_count, float t)
 {
     int result = 0;
     for (int i = 0; i < row_count; ++i) {
         const TimelineEvent& row = table[i];
         if (row.start <= t && t < row.end) {
-            if (row.routine)
-                row.routine(frame, t, row.start, row.end, (t - row.start) / (row.end - row.start), row.param);
+            if (row.routine) {
+                const Cue cue{frame, t, row.start, row.end, (t - row.start) / (row.end - row.start),
+                              row.param};
+                row.routine(show, cue);
+            }
             result = 1;
         }
         // Not ended yet, even if not yet started.
@@ -20,8 +25,8 @@ int run_events(uint32_t* frame, const TimelineEvent* table, int row_count, float
     return result;
 }
 
-int timeline_step(uint32_t* frame, float t)
+int timeline_step(Show& show, uint32_t* frame, float t)
 {
-    const int events = run_events(frame, timeline_events, 65, t);
-    return events + apply_envelope(frame, envelope_keys, 110, t);
+    const int events = run_events(show, frame, timeline_events, std::size(timeline_events), t);
+    return events + apply_envelope(frame, envelope_keys, std::size(envelope_keys), t);
 }

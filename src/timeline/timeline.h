@@ -3,9 +3,22 @@
 #pragma once
 #include <cstdint>
 
-// A demo-part routine: draws into the frame (320 x 240, pitch 320) at show
-// time t; progress = (t - start) / (end - start). The return value is ignored.
-using EventRoutine = int (*)(uint32_t* frame, float t, float start, float end, float progress, int param);
+// The show object of the demo parts: what the set-up loaded and what the
+// routines keep between frames. The timeline only hands it on.
+struct Show;
+
+// What a routine is told when its event is active.
+struct Cue {
+    uint32_t* frame;  // the work frame, 320 x 240, pitch 320
+    float t;          // show time
+    float start;      // the event's window
+    float end;
+    float progress;   // (t - start) / (end - start)
+    int32_t param;    // the event's parameter: camera, picture or phase
+};
+
+// A demo-part routine: draws into cue.frame with what the show holds.
+using EventRoutine = void (*)(Show& show, const Cue& cue);
 
 struct TimelineEvent {
     float start;           // first show time at which the event is active (seconds)
@@ -14,13 +27,15 @@ struct TimelineEvent {
     EventRoutine routine;  // may be null
 };
 
-// The show's 65 rows in drawing order; defined with the demo parts, which own
+constexpr int TIMELINE_EVENT_COUNT = 65;
+
+// The show's rows in drawing order; defined with the demo parts, which own
 // the routines it names.
-extern const TimelineEvent timeline_events[65];
+extern const TimelineEvent timeline_events[TIMELINE_EVENT_COUNT];
 
 // Calls the routine of every row active at t, in table order. Returns 1 while
 // some row has not ended at t (end >= t), else 0.
-int run_events(uint32_t* frame, const TimelineEvent* table, int row_count, float t);
+int run_events(Show& show, uint32_t* frame, const TimelineEvent* table, int row_count, float t);
 
 // One frame of the show: the events, then the envelope. 0 means the show is over.
-int timeline_step(uint32_t* frame, float t);
+int timeline_step(Show& show, uint32_t* frame, float t);

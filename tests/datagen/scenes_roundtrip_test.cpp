@@ -206,7 +206,7 @@ TEST_F(SceneWriters, SceneComesBackAsWritten)
     scene_animate(&scene, 50);
     expect_near(scene.lights[0].node.position.value, {-40, 80, 30}, 1e-3f, "light position");
     expect_near(scene.lights[0].node.colour.value, {0.1f, 0.2f, 0.9f}, 1e-6f, "light colour track");
-    release_scene(&scene);
+    scene_free(&scene);
 }
 
 TEST_F(SceneWriters, MotionFileReproducesItsMatrices)

@@ -78,18 +78,6 @@ inline RotationTrack make_rotation_track(std::initializer_list<RotKeyInit> keys,
     return track;
 }
 
-inline void release_node(Node* node)
-{
-    std::free(node->children);
-    std::free(node->rotation.keys);
-    std::free(node->position.keys);
-    std::free(node->scale.keys);
-    std::free(node->colour.keys);
-    std::free(node->fov.keys);
-    std::free(node->roll.keys);
-    std::free(node->extra.keys);
-}
-
 // Owns a Scene (it is large: the material table is inline) and frees its
 // arrays, node child lists and key arrays when the test ends.
 struct SceneHolder {
@@ -98,29 +86,7 @@ struct SceneHolder {
 
     Scene* operator->() { return scene; }
 
-    ~SceneHolder()
-    {
-        release_node(&scene->root);
-        for (int i = 0; i < scene->object_capacity; ++i)
-            release_node(&scene->objects[i].node);
-        for (int i = 0; i < scene->dummy_capacity; ++i)
-            release_node(&scene->dummies[i].node);
-        for (int i = 0; i < scene->camera_capacity; ++i) {
-            release_node(&scene->cameras[i].node);
-            release_node(&scene->cameras[i].target_node);
-        }
-        for (int i = 0; i < scene->light_capacity; ++i) {
-            release_node(&scene->lights[i].node);
-            release_node(&scene->lights[i].target_node);
-        }
-        std::free(scene->vertices);
-        std::free(scene->faces);
-        std::free(scene->objects);
-        std::free(scene->lights);
-        std::free(scene->cameras);
-        std::free(scene->dummies);
-        std::free(scene->nodes);
-    }
+    ~SceneHolder() { scene_free(scene); }
 };
 
 // Gives a node its keys as the loader would from a node header.

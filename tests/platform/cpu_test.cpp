@@ -17,12 +17,10 @@ TEST(Cpu, FeatureFlags)
     EXPECT_EQ(&cpu, &cpu_features()) << "read once";
 }
 
-// After the switch, float arithmetic stays single precision rounded to
-// nearest and (int)x truncates toward zero.
-TEST(Cpu, SingleTruncateMode)
+// The drawing code relies on float arithmetic in single precision rounded to
+// nearest and on (int)x truncating toward zero, with no mode to switch.
+TEST(Cpu, SinglePrecisionWithTruncatingConversions)
 {
-    fpu_set_single_truncate();
-    fpu_set_single_truncate();
     volatile float one = 1.0f, tiny = 1.0f / 33554432.0f;  // 2^-25: lost in single precision
     volatile float three = 3.0f;
     EXPECT_EQ(one + tiny, 1.0f);

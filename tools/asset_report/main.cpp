@@ -17,7 +17,7 @@
 #include "engine/data_path.h"
 #include "engine/diagnostics.h"
 #include "engine/scene.h"
-#include "fx2d/motion.h"
+#include "engine/motion.h"
 #include "asset_report/json_writer.h"
 #include "loaders/load_3ds.h"
 #include "loaders/morph.h"
@@ -345,7 +345,8 @@ int inspect_motion(const char* path)
     require_file(path);
     LoaderMessages messages;
     messages.start();
-    const int loaded = motion_load(path);
+    MotionClip clip;
+    const int loaded = motion_read(&clip, path);
     const std::vector<std::string> lines = messages.stop();
     if (!loaded) {
         for (const std::string& line : lines)
@@ -356,23 +357,24 @@ int inspect_motion(const char* path)
     json.begin_object();
     json.string("file", path);
     json.begin_array("tracks");
-    for (int i = 0; i < motion_track_count(); ++i) {
-        const MotionTrack* t = motion_track(i);
+    for (const MotionTrack& track : clip.tracks) {
+        const MotionTrack* t = &track;
+        const int key_count = static_cast<int>(t->keys.size());
         json.begin_object();
         json.string("name", t->name);
-        json.integer("keys", t->key_count);
-        if (t->key_count > 0) {
+        json.integer("keys", key_count);
+        if (key_count > 0) {
             // The translation row of the keys, in engine axes.
             float lo[3], hi[3];
             for (int a = 0; a < 3; ++a)
                 lo[a] = hi[a] = t->keys[0][12 + a];
-            for (int k = 1; k < t->key_count; ++k)
+            for (int k = 1; k < key_count; ++k)
                 for (int a = 0; a < 3; ++a) {
                     lo[a] = std::min(lo[a], t->keys[k][12 + a]);
                     hi[a] = std::max(hi[a], t->keys[k][12 + a]);
                 }
             const Matrix4& first = t->keys[0];
-            const Matrix4& last = t->keys[t->key_count - 1];
+            const Matrix4& last = t->keys[key_count - 1];
             json.vector("first_position", first[12], first[13], first[14]);
             json.vector("last_position", last[12], last[13], last[14]);
             json.vector("min_position", lo[0], lo[1], lo[2]);

@@ -57,7 +57,7 @@ void draw_scene(EngineScene* scene, EngineFrame* frame, const ObjectFilter& filt
 {
     transform(scene, frame, filter, false);
     view_sort(frame->view(), 1);
-    view_draw(frame->view());
+    view_draw(frame->view(), frame->raster());
     view_clear(frame->view());
 }
 
@@ -68,7 +68,7 @@ void draw_shading(EngineScene* scene, EngineFrame* frame, uint32_t* probe, const
     with_material(scene, &probe_material, [&] {
         transform(scene, frame, filter, true);
         view_sort(frame->view(), 1);
-        view_draw(frame->view());
+        view_draw(frame->view(), frame->raster());
         view_clear(frame->view());
     });
 }
@@ -79,7 +79,7 @@ void draw_coverage(EngineScene* scene, EngineFrame* frame, const ObjectFilter& f
     material_set_texture(&flat, nullptr, MODE_FLAT, 0, 1);
     with_material(scene, &flat, [&] {
         transform(scene, frame, filter, false);
-        view_draw(frame->view());
+        view_draw(frame->view(), frame->raster());
         view_clear(frame->view());
     });
 }

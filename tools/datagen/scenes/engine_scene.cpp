@@ -47,18 +47,6 @@ const char* const CITY_SET[43][2] = {
 const char* const MIRRORED_PARTS[9] = {"Hand_R", "ArmLower_R", "ArmUpper_R", "Neck", "Chest",
                                        "Fot_R", "LegLower_R", "LegUpper_R", "Hip"};
 
-void release_node(Node* node)
-{
-    std::free(node->rotation.keys);
-    std::free(node->position.keys);
-    std::free(node->scale.keys);
-    std::free(node->colour.keys);
-    std::free(node->fov.keys);
-    std::free(node->roll.keys);
-    std::free(node->extra.keys);
-    std::free(node->children);
-}
-
 // Moves every vertex of the object by minus (dx, dy, dz), as the set-up does
 // with the right hand.
 void move_vertices(MeshObject* object, Vec3 d)
@@ -169,31 +157,7 @@ std::unique_ptr<EngineScene> EngineScene::load(ShowScene which, bool textured)
     return s;
 }
 
-EngineScene::~EngineScene() { release_scene(&scene_); }
-
-void release_scene(Scene* s)
-{
-    for (int i = 0; i < s->object_count; ++i)
-        release_node(&s->objects[i].node);
-    for (int i = 0; i < s->dummy_count; ++i)
-        release_node(&s->dummies[i].node);
-    for (int i = 0; i < s->camera_count; ++i) {
-        release_node(&s->cameras[i].node);
-        release_node(&s->cameras[i].target_node);
-    }
-    for (int i = 0; i < s->light_count; ++i) {
-        release_node(&s->lights[i].node);
-        release_node(&s->lights[i].target_node);
-    }
-    std::free(s->root.children);
-    std::free(s->vertices);
-    std::free(s->faces);
-    std::free(s->objects);
-    std::free(s->lights);
-    std::free(s->cameras);
-    std::free(s->dummies);
-    std::free(s->nodes);
-}
+EngineScene::~EngineScene() { scene_free(&scene_); }
 
 void EngineScene::pose(const Pose& pose)
 {

@@ -11,6 +11,7 @@
 #include "datagen/scenes/dancer.h"
 #include "engine/scene.h"
 #include "engine/view.h"
+#include "raster/raster.h"
 
 enum class ShowScene { Catwalk, Box, Mirror, Hall, City, Dings, Cube };
 
@@ -49,6 +50,7 @@ public:
     void clear(uint32_t colour);
     void clear_depth();
     View* view() { return &view_; }
+    Rasterizer& raster() { return raster_; }
     uint32_t* pixels() { return pixels_.data(); }
     const std::vector<uint32_t>& frame() const { return pixels_; }
     int width() const { return width_; }
@@ -62,11 +64,8 @@ private:
     std::vector<uint32_t> pixels_;
     std::vector<int32_t> depth_;
     View view_{};
+    Rasterizer raster_;
 };
-
-// Frees what the scene loader allocated for a scene (its arrays, nodes'
-// children and track keys).
-void release_scene(Scene* scene);
 
 // A data-set texture brought to a power-of-two size as the show's set-up
 // does; empty with code 0 when the file cannot be read.

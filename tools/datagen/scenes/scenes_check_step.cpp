@@ -22,7 +22,7 @@
 #include "engine/materials.h"
 #include "engine/mesh_object.h"
 #include "engine/render.h"
-#include "fx2d/motion.h"
+#include "engine/motion.h"
 #include "engine/data_path.h"
 #include "loaders/picture.h"
 #include "loaders/visibility.h"
@@ -103,14 +103,16 @@ struct Flight {
 void check_flight(Report& r, EngineScene* es, const Flight& f, EngineFrame* frame)
 {
     Scene* s = es->scene();
-    motion_load(f.motion);
-    motion_frame_length = f.frame_length;
-    motion_unbind();
+    MotionClip clip;
+    motion_read(&clip, f.motion);
+    Motion motion;
+    motion_select(&motion, &clip);
+    motion.frame_length = f.frame_length;
     for (float k = f.from; k <= f.to; k += 1) {
         scene_animate(s, k);
         view_from_camera(frame->view(), &s->cameras[f.camera]);
         scene_copy_node_matrices(s);
-        motion_apply(s, f.motion_origin + k * f.motion_rate);
+        motion_apply(&motion, s, f.motion_origin + k * f.motion_rate);
         scene_transform(s, frame->view());
         r.listed(frame->view()->face_count);
         if (frame->view()->face_count > 2500)
@@ -131,9 +133,10 @@ void check_warm_up(Report& r)
     Scene* s = es->scene();
     Material* def = scene_find_material(s, "ovik_defmat");
     material_set_texture(def, nullptr, -1, 0, 1);
-    motion_load("3d\\motion01.vyn");
-    motion_frame_length = 3.0f;
-    motion_unbind();
+    MotionClip clip;
+    motion_read(&clip, "3d\\motion01.vyn");
+    Motion motion;
+    motion_select(&motion, &clip);
     EngineFrame all, alone;
     for (EngineFrame* f : {&all, &alone})
         view_set_cull(f->view(), CULL_BACK);
@@ -141,14 +144,14 @@ void check_warm_up(Report& r)
     for (int j = 0; j < 200; ++j) {
         scene_animate(s, static_cast<float>(j));
         scene_copy_node_matrices(s);
-        motion_apply(s, static_cast<float>(j));
+        motion_apply(&motion, s, static_cast<float>(j));
         for (EngineFrame* f : {&all, &alone}) {
             f->clear(0xFFFFFFFF);
             view_from_camera(f->view(), &s->cameras[0]);
             for (int i = 0; i < s->object_count; ++i)
                 if (f == &all || es->is_dancer(&s->objects[i]))
                     object_transform(&s->objects[i], f->view());
-            view_draw(f->view());
+            view_draw(f->view(), f->raster());
             view_clear(f->view());
         }
         if (all.frame() != alone.frame())
@@ -302,8 +305,6 @@ bool check(const GeneratorContext& context)
         if (picture_width != 320 || picture_height != 240)
             r.fail(std::string(still) + " is not 320 x 240");
     }
-    motion_load("3d\\motion01.vyn");
-    motion_frame_length = 3.0f;
     std::printf("datagen: scenes: at most %d triangles listed in a view along the flights\n", r.most_listed);
     if (!write_scene_contact(context))
         r.fail("contact/scenes.png cannot be written");

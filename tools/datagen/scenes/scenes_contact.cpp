@@ -17,7 +17,7 @@
 #include "engine/materials.h"
 #include "engine/mesh_object.h"
 #include "engine/render.h"
-#include "fx2d/motion.h"
+#include "engine/motion.h"
 #include "loaders/visibility.h"
 #include "shell/frame_capture.h"
 
@@ -58,18 +58,11 @@ void reflection(EngineFrame* f, Scene* scene, MeshObject* mirror, const MeshObje
     for (int i = 0; i < scene->object_count; ++i)
         if (&scene->objects[i] != skip)
             object_transform(&scene->objects[i], view);
-    view_draw(view);
+    view_draw(view, f->raster());
     view_clear(view);
     view_set_cull(view, CULL_BACK);
 }
 
-void pose_motion(Scene* s, const char* file, float frame_length, float m)
-{
-    motion_load(file);
-    motion_frame_length = frame_length;
-    motion_unbind();
-    motion_apply(s, m);
-}
 
 void tile_into(std::vector<uint32_t>& sheet, int sheet_w, const EngineFrame& f, int x0, int y0)
 {
@@ -130,8 +123,16 @@ MomentRenderer::~MomentRenderer()
         for (VisibilityList& l : lists_->list)
             for (int k = 0; k < l.record_count; ++k)
                 std::free(l.records[k].indices);
-    motion_load("3d\\motion01.vyn");
-    motion_frame_length = 3.0f;
+}
+
+void MomentRenderer::pose_motion(Scene* s, const char* file, float frame_length, float m)
+{
+    MotionClip& clip = clips_[file];
+    if (!clip.read)
+        motion_read(&clip, file);
+    motion_select(&motion_, &clip);
+    motion_.frame_length = frame_length;
+    motion_apply(&motion_, s, m);
 }
 
 EngineScene* MomentRenderer::get(ShowScene which)
@@ -186,14 +187,14 @@ bool MomentRenderer::draw(const Moment& m, EngineFrame* f)
             reflection(f, s, glass, nullptr);
             view_from_camera(view, &s->cameras[m.camera]);
             object_transform(glass, view);
-            view_draw(view);
+            view_draw(view, f->raster());
             view_clear(view);
             scene_copy_node_matrices(s);
-            motion_apply(s, motion_time);
+            motion_apply(&motion_, s, motion_time);
         }
         scene_transform(s, view);
         view_sort(view, 1);
-        view_draw_forward(view);
+        view_draw_forward(view, f->raster());
         view_clear(view);
         return true;
     }
@@ -213,14 +214,14 @@ bool MomentRenderer::draw(const Moment& m, EngineFrame* f)
         reflection(f, s, floor, floor);
         view_from_camera(view, &s->cameras[m.camera]);
         scene_copy_node_matrices(s);
-        motion_apply(s, m.frame);
+        motion_apply(&motion_, s, m.frame);
         object_transform(floor, view);
-        view_draw(view);
+        view_draw(view, f->raster());
         view_clear(view);
         for (int i = 0; i < s->object_count; ++i)
             if (&s->objects[i] != floor)
                 object_transform(&s->objects[i], view);
-        view_draw(view);
+        view_draw(view, f->raster());
         view_clear(view);
         return true;
     }
@@ -253,7 +254,7 @@ bool MomentRenderer::draw(const Moment& m, EngineFrame* f)
         } else {
             scene_transform(s, view);
         }
-        view_draw(view);
+        view_draw(view, f->raster());
         view_clear(view);
         view_set_fog(view, 0);
         return true;
@@ -275,7 +276,7 @@ bool MomentRenderer::draw(const Moment& m, EngineFrame* f)
         object_transform(knot, view);
         object_env_map_uvs(knot);
         view_sort(view, 1);
-        view_draw_forward(view);
+        view_draw_forward(view, f->raster());
         view_clear(view);
         return true;
     }
@@ -295,7 +296,7 @@ bool MomentRenderer::draw(const Moment& m, EngineFrame* f)
         scene_premultiply(s, &spin);
         scene_transform(s, view);
         view_sort(view, 1);
-        view_draw_chained(view);
+        view_draw_chained(view, f->raster());
         view_clear(view);
         return true;
     }

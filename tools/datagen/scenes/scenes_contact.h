@@ -3,12 +3,14 @@
 // city's fog and visibility lists), for the contact sheet contact/scenes.png
 // and for looking at many frames while building.
 #pragma once
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "datagen/registry.h"
 #include "datagen/scenes/engine_scene.h"
+#include "engine/motion.h"
 
 struct Moment {
     ShowScene scene;   // Mirror stands for the box seen with its mirror
@@ -26,9 +28,13 @@ public:
 
 private:
     EngineScene* get(ShowScene which);
+    // The motion file `file` at motion time m on the scene, with a frame length.
+    void pose_motion(Scene* s, const char* file, float frame_length, float m);
     std::unique_ptr<EngineScene> scenes_[7];
     struct Lists;
     std::unique_ptr<Lists> lists_;
+    std::map<std::string, MotionClip> clips_;
+    Motion motion_;
 };
 
 bool write_scene_contact(const GeneratorContext& context);

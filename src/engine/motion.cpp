@@ -1,15 +1,14 @@
 // Motion track files and their playback onto a scene's mesh objects.
-#include "fx2d/motion.h"
+#include "engine/motion.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "engine/data_path.h"
 #include "engine/diagnostics.h"
 #include "engine/file_io.h"
-
-float motion_frame_length = 3.0f;
 
 namespace {
 // 63 characters (the letter after "SL" is the single byte 0xC5) and a zero.
@@ -24,27 +23,6 @@ constexpr int KEY_ELEMENT[FLOATS_PER_KEY] = {0, 2, 1, 8, 10, 9, 4, 6, 5, 12, 14,
 // The elements a pose writes: all but the fourth column.
 constexpr int POSED_ELEMENT[FLOATS_PER_KEY] = {0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14};
 
-MotionTrack* tracks = nullptr;
-int track_count = 0;
-
-
-// The table and its key arrays, allocated once and kept.
-int allocate_tracks()
-{
-    if (tracks)
-        return 1;
-    MotionTrack* table = static_cast<MotionTrack*>(std::calloc(MOTION_MAX_TRACKS, sizeof(MotionTrack)));
-    if (!table)
-        return 0;
-    for (int i = 0; i < MOTION_MAX_TRACKS; ++i) {
-        table[i].keys = static_cast<Matrix4*>(std::calloc(MOTION_MAX_KEYS, sizeof(Matrix4)));
-        if (!table[i].keys)
-            return 0;  // what was allocated stays, as everywhere at set-up
-    }
-    tracks = table;
-    return 1;
-}
-
 int32_t read_i32_within(FILE* f, const char* path, long size, const char* what)
 {
     if (size - std::ftell(f) < 4)
@@ -53,10 +31,8 @@ int32_t read_i32_within(FILE* f, const char* path, long size, const char* what)
 }
 } // namespace
 
-int motion_load(const char* path)
+int motion_read(MotionClip* clip, const char* path)
 {
-    if (!allocate_tracks())
-        return 0;
     FileHandle file(open_data_file(path, "rb"));
     if (!file)
         return 0;
@@ -74,11 +50,9 @@ int motion_load(const char* path)
         fatal_error("motion file %s has %d tracks; at most %d are read\n", path, n,
                     MOTION_MAX_TRACKS);
 
-    // The table is rewritten from here on; it holds no motion until the
-    // whole file has been read.
-    track_count = 0;
+    std::vector<MotionTrack> tracks(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
-        MotionTrack& track = tracks[i];
+        MotionTrack& track = tracks[static_cast<size_t>(i)];
         int length = 0;
         for (;;) {
             const int c = std::fgetc(f);
@@ -90,7 +64,6 @@ int motion_load(const char* path)
             track.name[length++] = static_cast<char>(c);
         }
         track.name[length] = 0;
-        track.bound_object = nullptr;
         const int32_t floats = read_i32_within(f, path, size, "a track's float count");
         if (floats < 0)
             fatal_error("motion file %s is damaged: track %d has %d floats\n", path, i, floats);
@@ -101,58 +74,63 @@ int motion_load(const char* path)
         if (static_cast<long long>(keys) * FLOATS_PER_KEY * 4 > size - std::ftell(f))
             fatal_error("motion file %s is damaged: the %d keys of track %d run past its end\n",
                         path, keys, i);
-        track.key_count = keys;
-        for (int k = 0; k < keys; ++k) {
-            Matrix4* key = &track.keys[k];
-            mat_identity(key);
+        track.keys.resize(static_cast<size_t>(keys));
+        for (Matrix4& key : track.keys) {
+            mat_identity(&key);
             for (int e = 0; e < FLOATS_PER_KEY; ++e)
-                (*key)[KEY_ELEMENT[e]] = read_f32(f);
+                key[KEY_ELEMENT[e]] = read_f32(f);
         }
     }
-    track_count = n;
+    clip->tracks = std::move(tracks);
+    clip->read = true;
     return 1;
 }
 
-void motion_unbind()
+void motion_select(Motion* motion, const MotionClip* clip)
 {
-    for (int i = 0; i < track_count; ++i)
-        tracks[i].bound_object = nullptr;
+    if (!clip || !clip->read)
+        return;
+    motion->clip = clip;
+    motion_unbind(motion);
 }
 
-void motion_apply(Scene* scene, float m)
+void motion_unbind(Motion* motion)
 {
-    const float a = m / motion_frame_length;
+    for (MeshObject*& object : motion->bound)
+        object = nullptr;
+}
+
+int motion_pose(const MotionTrack& track, float m, float frame_length, Matrix4* pose)
+{
+    const float a = m / frame_length;
     if (!std::isfinite(a))
-        return;  // no interval to take
+        return 0;  // no interval to take
+    const int intervals = static_cast<int>(track.keys.size()) - 1;
+    if (intervals < 1)
+        return 0;  // a single key has nothing to interpolate
     const double q = std::floor(static_cast<double>(a));
     const float e = a - static_cast<float>(q);
-    for (int i = 0; i < track_count; ++i) {
-        MotionTrack& track = tracks[i];
-        if (!track.bound_object)
-            track.bound_object = scene_find_object(scene, track.name);
-        if (!track.bound_object)
-            continue;
-        const int intervals = track.key_count - 1;
-        if (intervals < 1)
-            continue;  // a single key has nothing to interpolate
-        // The motion loops over its intervals; a negative time wraps too.
-        double j = std::fmod(q, static_cast<double>(intervals));
-        if (j < 0)
-            j += intervals;
-        const Matrix4& from = track.keys[static_cast<int>(j)];
-        const Matrix4& to = track.keys[static_cast<int>(j) + 1];
-        Matrix4& world = track.bound_object->world_matrix;
-        for (int n : POSED_ELEMENT)
-            world[n] = from[n] + (to[n] - from[n]) * e;
+    // The motion loops over its intervals; a negative time wraps too.
+    double j = std::fmod(q, static_cast<double>(intervals));
+    if (j < 0)
+        j += intervals;
+    const Matrix4& from = track.keys[static_cast<size_t>(j)];
+    const Matrix4& to = track.keys[static_cast<size_t>(j) + 1];
+    for (int n : POSED_ELEMENT)
+        (*pose)[n] = from[n] + (to[n] - from[n]) * e;
+    return 1;
+}
+
+void motion_apply(Motion* motion, Scene* scene, float m)
+{
+    if (!motion->clip || !std::isfinite(m / motion->frame_length))
+        return;
+    const std::vector<MotionTrack>& tracks = motion->clip->tracks;
+    for (size_t i = 0; i < tracks.size(); ++i) {
+        MeshObject*& object = motion->bound[i];
+        if (!object)
+            object = scene_find_object(scene, tracks[i].name);
+        if (object)
+            motion_pose(tracks[i], m, motion->frame_length, &object->world_matrix);
     }
-}
-
-int motion_track_count()
-{
-    return track_count;
-}
-
-const MotionTrack* motion_track(int i)
-{
-    return (tracks && i >= 0 && i < track_count) ? &tracks[i] : nullptr;
 }

@@ -1,0 +1,170 @@
+// The show object's life: what it frees, the copy of its changing state taken
+// after set-up and put back by a reset, and the dancers' motion files.
+#include "parts/show.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "engine/names.h"
+
+namespace {
+
+// The arrays of a scene that animation, posing, mirroring and the mesher
+// change, and the record itself (counts, the root node, the materials).
+// The arrays are never reallocated, so every pointer between them stays
+// good when they are copied back.
+struct SceneState {
+    Scene record{};
+    std::vector<Vertex> vertices;
+    std::vector<Face> faces;
+    std::vector<MeshObject> objects;
+    std::vector<Light> lights;
+    std::vector<Camera> cameras;
+    std::vector<Dummy> dummies;
+};
+
+template <typename T>
+std::vector<T> copy_array(const T* array, int capacity)
+{
+    return array && capacity > 0 ? std::vector<T>(array, array + capacity) : std::vector<T>{};
+}
+
+template <typename T>
+void put_back(T* array, const std::vector<T>& saved)
+{
+    if (!saved.empty())
+        std::memcpy(static_cast<void*>(array), saved.data(), saved.size() * sizeof(T));
+}
+
+SceneState keep_scene(const Scene& scene)
+{
+    SceneState s;
+    s.record = scene;
+    s.vertices = copy_array(scene.vertices, scene.vertex_capacity);
+    s.faces = copy_array(scene.faces, scene.face_capacity);
+    s.objects = copy_array(scene.objects, scene.object_capacity);
+    s.lights = copy_array(scene.lights, scene.light_capacity);
+    s.cameras = copy_array(scene.cameras, scene.camera_capacity);
+    s.dummies = copy_array(scene.dummies, scene.dummy_capacity);
+    return s;
+}
+
+void restore_scene(Scene& scene, const SceneState& s)
+{
+    scene = s.record;
+    put_back(scene.vertices, s.vertices);
+    put_back(scene.faces, s.faces);
+    put_back(scene.objects, s.objects);
+    put_back(scene.lights, s.lights);
+    put_back(scene.cameras, s.cameras);
+    put_back(scene.dummies, s.dummies);
+}
+
+void free_picture(Picture* picture)
+{
+    if (!picture)
+        return;
+    std::free(picture->pixels);
+    std::free(picture);
+}
+
+void free_texture(TextureImage* texture)
+{
+    if (!texture)
+        return;
+    std::free(texture->pixels);
+    std::free(texture);
+}
+
+} // namespace
+
+// Everything a routine changes that outlives a frame, as it was after set-up.
+struct ShowSnapshot {
+    RoutineMemory memory;
+    SceneState scenes[SHOW_SCENE_COUNT];
+    View main_view;
+    View light_view;
+    Rasterizer raster;
+    std::vector<uint32_t> scratch_frames;
+    std::vector<int32_t> depth_frame;
+};
+
+Show::Show()
+{
+    memory.mirror = MIRROR_MEMORY_AT_START;
+}
+
+Show::~Show()
+{
+    // The set-up shares some records between table entries (the marker of an
+    // entry no load replaced); each is freed once.
+    std::vector<const void*> freed;
+    const auto once = [&freed](const void* p) {
+        for (const void* q : freed)
+            if (q == p)
+                return false;
+        freed.push_back(p);
+        return true;
+    };
+    for (Picture* p : picture_table)
+        if (p && p->pixels && once(p))
+            free_picture(p);
+    for (TextureImage* t : texture_table)
+        if (t && t->pixels && once(t))
+            free_texture(t);
+    free_picture(scroller_text);
+    free_picture(scroller_background);
+    for (Scene* scene : show_scenes(*this))
+        scene_free(scene);
+    for (VisibilityList& list : visibility_lists)
+        for (VisibilityRecord& record : list.records)
+            std::free(record.indices);
+    std::free(main_view.face_list);
+    std::free(light_view.face_list);
+}
+
+std::array<Scene*, SHOW_SCENE_COUNT> show_scenes(Show& show)
+{
+    return {&show.catwalk,    &show.cube_room,  &show.city,        &show.dings,
+            &show.dance_hall, &show.box_dancer, &show.mirror_room, &show.metaballs};
+}
+
+void show_keep_setup_state(Show& show)
+{
+    auto snapshot = std::make_unique<ShowSnapshot>();
+    snapshot->memory = show.memory;
+    const auto scenes = show_scenes(show);
+    for (int i = 0; i < SHOW_SCENE_COUNT; ++i)
+        snapshot->scenes[i] = keep_scene(*scenes[i]);
+    snapshot->main_view = show.main_view;
+    snapshot->light_view = show.light_view;
+    snapshot->raster = show.raster;
+    const uint32_t* scratch = &show.scratch_frame[0][0];
+    snapshot->scratch_frames.assign(scratch, scratch + SCRATCH_FRAME_COUNT * FRAME_PIXELS);
+    snapshot->depth_frame.assign(show.depth_frame, show.depth_frame + FRAME_PIXELS);
+    show.after_setup = std::move(snapshot);
+}
+
+void show_reset(Show& show)
+{
+    const ShowSnapshot* s = show.after_setup.get();
+    if (!s)
+        return;
+    show.memory = s->memory;
+    const auto scenes = show_scenes(show);
+    for (int i = 0; i < SHOW_SCENE_COUNT; ++i)
+        restore_scene(*scenes[i], s->scenes[i]);
+    show.main_view = s->main_view;
+    show.light_view = s->light_view;
+    show.raster = s->raster;
+    std::memcpy(show.scratch_frame, s->scratch_frames.data(), sizeof show.scratch_frame);
+    std::memcpy(show.depth_frame, s->depth_frame.data(), sizeof show.depth_frame);
+}
+
+void motion_load(Show& show, const char* path)
+{
+    for (int i = 0; i < MOTION_FILE_COUNT; ++i)
+        if (name_equal_nocase(path, MOTION_FILES[i]))
+            motion_select(&show.memory.motion, &show.motion_clips[i]);
+}

@@ -1,0 +1,114 @@
+// The show object: what the demo set-up loads and builds, the frames, views
+// and rasterizer the routines draw with, and what the routines remember from
+// one frame to the next. The shell makes one, the set-up fills it, and every
+// routine of the script receives it with its cue.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "display/frame.h"
+#include "engine/motion.h"
+#include "engine/projected_light.h"
+#include "engine/scene.h"
+#include "engine/view.h"
+#include "loaders/visibility.h"
+#include "parts/catwalk.h"
+#include "parts/dancefloor.h"
+#include "parts/demo_assets.h"
+#include "parts/mirror.h"
+#include "parts/silhouettes.h"
+#include "raster/raster.h"
+#include "timeline/timeline.h"
+
+// Keyframes of the scenes' animation per second of show time.
+constexpr float KEYFRAME_RATE = 22.5f;
+
+constexpr int SCRATCH_FRAME_COUNT = 5;
+constexpr int CITY_CAMERA_LISTS = 3;
+
+// The dancers' motion files, in the order of their numbers.
+constexpr int MOTION_FILE_COUNT = 5;
+constexpr const char* MOTION_FILES[MOTION_FILE_COUNT] = {
+    "3d\\motion01.vyn", "3d\\motion02.vyn", "3d\\motion03.vyn", "3d\\motion04.vyn",
+    "3d\\motion05.vyn",
+};
+
+// What the routines remember from one frame to the next, in plain values:
+// resetting the show puts back the copy taken right after set-up.
+struct RoutineMemory {
+    Motion motion;  // the dancers' current motion
+    // The mirror's corners, shared by the mirror and the dance floor.
+    Vertex mirror_quad[4];
+    CatwalkMemory catwalk;
+    MirrorMemory mirror;
+    DanceFloorMemory dancefloor;
+};
+
+struct ShowSnapshot;
+
+struct Show {
+    Show();
+    ~Show();
+    Show(const Show&) = delete;
+    Show& operator=(const Show&) = delete;
+
+    // --- Loaded and built by the set-up; the routines only read them.
+    Picture* picture_table[PICTURE_TABLE_SIZE] = {};
+    TextureImage* texture_table[TEXTURE_TABLE_SIZE] = {};
+    // The end scroller's text ("gfx\scroll1.jpg") and background layer
+    // ("gfx\scroll2.jpg").
+    Picture* scroller_text = nullptr;
+    Picture* scroller_background = nullptr;
+    MotionClip motion_clips[MOTION_FILE_COUNT];
+    // The city's visibility lists of cameras 0, 1 and 4.
+    VisibilityList visibility_lists[CITY_CAMERA_LISTS] = {};
+    SilhouetteStore silhouettes{};
+    WarpRowTable warp_row_table{};
+
+    // --- Scenes: loaded by the set-up, animated and posed by the routines.
+    Scene catwalk{};      // "3d\catwalk.3ds"
+    Scene cube_room{};    // "3d\cube2.3ds"
+    Scene city{};         // "3d2\scene3.3ds"
+    Scene dings{};        // "3d\dings.3ds"
+    Scene dance_hall{};   // "3d3\test.3ds"
+    Scene box_dancer{};   // "3d\box.3ds"
+    Scene mirror_room{};  // "3d\amoebe.3ds"
+    Scene metaballs{};    // built empty, filled by the mesher every frame
+
+    // --- What the routines draw with.
+    Rasterizer raster;
+    ProjectedLight projector;
+    // 320 x 240 with room for 3000 faces: every 3D part draws through it.
+    View main_view{};
+    // 256 x 256 with room for 3000 faces: the projected light's view.
+    View light_view{};
+    // Five scratch layers and the depth buffer shared by the 3D parts.
+    uint32_t scratch_frame[SCRATCH_FRAME_COUNT][FRAME_PIXELS] = {};
+    int32_t depth_frame[FRAME_PIXELS] = {};
+    CatwalkFrames catwalk_frames{};
+
+    // --- What the routines remember between frames.
+    RoutineMemory memory{};
+
+    // The state right after set-up, for show_reset.
+    std::unique_ptr<ShowSnapshot> after_setup;
+};
+
+// Takes the copy that show_reset puts back: the set-up calls it last.
+void show_keep_setup_state(Show& show);
+
+// Puts back what the routines change (their memory, the scenes' animated
+// state, the views, the rasterizer's selection, the scratch and depth
+// frames) as it was right after set-up, without loading anything. After a
+// reset, playing from time T gives the frames a fresh start at T gives.
+void show_reset(Show& show);
+
+// Makes the motion file `path` (one of MOTION_FILES, read by the set-up) the
+// dancers' current motion, every track unbound; a file that held no motion
+// leaves the current one.
+void motion_load(Show& show, const char* path);
+
+// Every scene of the show, for walks over all of them.
+constexpr int SHOW_SCENE_COUNT = 8;
+std::array<Scene*, SHOW_SCENE_COUNT> show_scenes(Show& show);
