@@ -170,8 +170,8 @@ void draw_sprite_tinted_plain(float x, float y, float w, float h, uint32_t* dest
     if (!usable_sprite(destination, sprite, sprite_width, sprite_height) ||
         !sprite_span(x, y, w, h, sprite_width, sprite_height, &s))
         return;
-    const TintRows tint{product_table + tint_level(r) * 256, product_table + tint_level(g) * 256,
-                        product_table + tint_level(b) * 256};
+    const TintRows tint{product_table.data() + tint_level(r) * 256, product_table.data() + tint_level(g) * 256,
+                        product_table.data() + tint_level(b) * 256};
     add_sprite_plain(s, destination, sprite, sprite_width, sprite_height,
                      [&tint](uint32_t d, uint32_t t) { return add_tinted_pixel(d, t, tint); });
 }
