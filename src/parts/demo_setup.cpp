@@ -17,6 +17,7 @@
 #include "fx2d/lag_rotation.h"
 #include "fx2d/particle_burst.h"
 #include "loaders/load_3ds.h"
+#include "loaders/morph.h"
 #include "loaders/visibility.h"
 #include "engine/motion.h"
 #include "engine/projected_light.h"
@@ -31,6 +32,9 @@ namespace {
 // What every table entry holds until its load replaces it.
 Picture picture_marker;
 TextureImage texture_marker;
+
+// The grids of the portraits' morph.
+constexpr const char* MORPH_FILE = "data\\kshy.amf";
 
 // Frames of the dancer recorded as silhouettes before the show.
 constexpr int WARM_UP_FRAMES = 200;
@@ -395,6 +399,11 @@ bool demo_init(Show& show, const DemoOptions& options)
         return false;
     particle_burst_setup();
     build_distortion_tables();
+
+    // The picture morph's grids, read now so that no file is read during the
+    // show.
+    if (!morph_load(&show.morph_grids, MORPH_FILE))
+        fatal_error("morph file %s could not be read\n", MORPH_FILE);
 
     // 21. The warp's row offsets.
     for (int row = 0; row < FRAME_HEIGHT; ++row)

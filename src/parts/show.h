@@ -12,6 +12,7 @@
 #include "engine/projected_light.h"
 #include "engine/scene.h"
 #include "engine/view.h"
+#include "loaders/morph.h"
 #include "loaders/visibility.h"
 #include "parts/catwalk.h"
 #include "parts/dancefloor.h"
@@ -61,6 +62,8 @@ struct Show {
     Picture* scroller_text = nullptr;
     Picture* scroller_background = nullptr;
     MotionClip motion_clips[MOTION_FILE_COUNT];
+    // The grids of the picture morph between the two portraits ("data\kshy.amf").
+    MorphGrids morph_grids{};
     // The city's visibility lists of cameras 0, 1 and 4.
     VisibilityList visibility_lists[CITY_CAMERA_LISTS] = {};
     SilhouetteStore silhouettes{};

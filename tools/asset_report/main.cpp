@@ -409,15 +409,16 @@ int inspect_morph(const char* path)
     require_file(path);
     LoaderMessages messages;
     messages.start();
-    const int loaded = morph_load(path);
+    MorphGrids grids{};
+    const int loaded = morph_load(&grids, path);
     messages.stop();
     if (!loaded)
         fail("demo-inspect: %s is not a morph grid file", path);
     JsonWriter json(stdout);
     json.begin_object();
     json.string("file", path);
-    write_grid(json, "grid_a", morph_grid_a());
-    write_grid(json, "grid_b", morph_grid_b());
+    write_grid(json, "grid_a", &grids.a);
+    write_grid(json, "grid_b", &grids.b);
     json.end_object();
     json.finish();
     return 0;
