@@ -1,18 +1,21 @@
 // The installed picture reader of the effects.
 #include "fx2d/picture_source.h"
 
+#include <algorithm>
+
 #include "loaders/picture.h"
 
 namespace {
 PictureReader installed_reader = nullptr;
 
-// The loader decodes whatever size the file has, so the size is read first.
+// The loader decodes whatever size the file has; only the size asked for is
+// taken.
 int read_with_loader(const char* path, uint32_t* pixels, int width, int height)
 {
-    load_picture(path, nullptr);
-    if (picture_width != width || picture_height != height)
+    const LoadedPicture picture = load_picture(path);
+    if (picture.width != width || picture.height != height)
         return 0;
-    load_picture(path, pixels);
+    std::copy(picture.pixels.begin(), picture.pixels.end(), pixels);
     return 1;
 }
 

@@ -309,10 +309,9 @@ int inspect_picture(const char* path, const char* out)
 {
     LoaderMessages messages;
     messages.start();
-    load_picture(path, nullptr);
-    const int width = picture_width, height = picture_height;
-    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
-    load_picture(path, pixels.data());
+    const LoadedPicture picture = load_picture(path);
+    const int width = picture.width, height = picture.height;
+    const std::vector<uint32_t>& pixels = picture.pixels;
     const std::vector<std::string> lines = messages.stop();
     if (!write_png(out, pixels, width, height)) {
         std::fprintf(stderr, "demo-inspect: cannot write %s\n", out);
