@@ -11,17 +11,15 @@
 #include "engine/mesh_object.h"
 #include "engine/render.h"
 #include "engine/view.h"
-#include "fx2d/distortion.h"
-#include "fx2d/flares.h"
 #include "fx2d/frame_utils.h"
-#include "fx2d/lag_rotation.h"
 #include "fx2d/motion.h"
-#include "fx2d/particle_burst.h"
 #include "loaders/load_3ds.h"
 #include "loaders/visibility.h"
 #include "parts/demo_assets.h"
+#include "parts/effect_state.h"
 #include "parts/silhouettes.h"
 #include "raster/mode_word.h"
+#include "shell/build_variant.h"
 #include "shell/find_option.h"
 #include "timeline/blenders.h"
 
@@ -30,6 +28,8 @@ namespace {
 // What every table entry holds until its load replaces it.
 Picture picture_marker;
 TextureImage texture_marker;
+
+EffectState effects;
 
 struct Binding {
     const char* material;
@@ -323,7 +323,7 @@ bool demo_init(const char* command_line)
     const TextureImage* cmap1 = load_texture(TEX_CMAP1, "textures\\cmap1.jpg");
     if (!load_scene(&dings, "3d\\dings.3ds"))
         return false;
-    if (dings.object_count < 1 || !lag_init(&dings.objects[0]))
+    if (dings.object_count < 1 || !lag_init(effects.lag, &dings.objects[0], lite_build()))
         return false;
     bind(&dings, DEFAULT_MATERIAL_NAME, cmap1, 514);
 
@@ -368,10 +368,10 @@ bool demo_init(const char* command_line)
     select_blenders(320, 240, find_option(command_line, "/nommx") != 0);
 
     // 20. The 2D effects' pictures and tables.
-    if (!load_flares())
+    if (!load_flares(effects.flares))
         return false;
-    particle_burst_setup();
-    build_distortion_tables();
+    particle_burst_setup(effects.burst);
+    build_distortion_tables(effects.distortion);
 
     // 21. The warp's row offsets.
     for (int row = 0; row < 240; ++row)
