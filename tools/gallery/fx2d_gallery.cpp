@@ -142,8 +142,9 @@ int main(int argc, char** argv)
     select_blenders(320, 240, 0);
     auto distortion = std::make_unique<DistortionTables>();
     build_distortion_tables(*distortion);
+    // No picture file is read: slot 0 of the burst keeps its white glow.
     auto burst = std::make_unique<ParticleBurst>();
-    particle_burst_setup(*burst);  // no picture reader: slot 0 keeps its white glow
+    particle_burst_setup(*burst, [](const char*, uint32_t*, int, int) { return 0; });
     auto flares = std::make_unique<FlareSet>();
     MappingGrid grid;
 
