@@ -11,16 +11,13 @@
 #include "engine/mesh_object.h"
 #include "engine/render.h"
 #include "engine/view.h"
-#include "fx2d/distortion.h"
-#include "fx2d/flares.h"
 #include "fx2d/frame_utils.h"
-#include "fx2d/lag_rotation.h"
-#include "fx2d/particle_burst.h"
+#include "engine/lag_rotation.h"
+#include "engine/motion.h"
+#include "engine/projected_light.h"
 #include "loaders/load_3ds.h"
 #include "loaders/morph.h"
 #include "loaders/visibility.h"
-#include "engine/motion.h"
-#include "engine/projected_light.h"
 #include "parts/demo_assets.h"
 #include "parts/show.h"
 #include "parts/silhouettes.h"
@@ -349,7 +346,8 @@ bool demo_init(Show& show, const DemoOptions& options)
     const TextureImage* cmap1 = load_texture(show, TEX_CMAP1, "textures\\cmap1.jpg");
     if (!load_scene(&show.dings, "3d\\dings.3ds"))
         return false;
-    if (show.dings.object_count < 1 || !lag_init(&show.dings.objects[0]))
+    if (show.dings.object_count < 1 ||
+        !lag_init(show.effects.lag, &show.dings.objects[0], options.lite))
         return false;
     bind(&show.dings, DEFAULT_MATERIAL_NAME, cmap1, MODE_WORD_LIT_AFFINE);
 
@@ -395,10 +393,10 @@ bool demo_init(Show& show, const DemoOptions& options)
     select_blenders(FRAME_WIDTH, FRAME_HEIGHT, !options.fast_kernels);
 
     // 20. The 2D effects' pictures and tables.
-    if (!load_flares())
+    if (!load_flares(show.effects.flares))
         return false;
-    particle_burst_setup();
-    build_distortion_tables();
+    particle_burst_setup(show.effects.burst);
+    build_distortion_tables(show.effects.distortion);
 
     // The picture morph's grids, read now so that no file is read during the
     // show.

@@ -6,15 +6,16 @@
 
 #include <cstring>
 
+#include "display/frame.h"
 #include "fx2d/safe_convert.h"
 #include "timeline/blenders.h"
 #include "timeline/pixel_lanes.h"
 
 namespace {
 
-constexpr int width = 320;
-constexpr int height = 240;
-constexpr int frame_pixels = width * height;
+constexpr int width = FRAME_WIDTH;
+constexpr int height = FRAME_HEIGHT;
+constexpr int frame_pixels = FRAME_PIXELS;
 
 }
 
