@@ -11,6 +11,7 @@ constexpr double KAISER_BETA = 8.0;
 // The pass band reaches this fraction of the lower Nyquist frequency.
 constexpr double CUTOFF = 0.9;
 
+// I0, the modified Bessel function of the first kind, by its series.
 double bessel_i0(double x)
 {
     double sum = 1.0, term = 1.0;
@@ -23,6 +24,11 @@ double bessel_i0(double x)
 
 } // namespace
 
+double kaiser_window(double r, double beta)
+{
+    return r * r < 1.0 ? bessel_i0(beta * std::sqrt(1.0 - r * r)) / bessel_i0(beta) : 0.0;
+}
+
 ResampleKernel make_resample_kernel(int from_rate, int to_rate)
 {
     ResampleKernel k;
@@ -33,7 +39,6 @@ ResampleKernel make_resample_kernel(int from_rate, int to_rate)
     k.taps = 4 * static_cast<int>(std::ceil(RESAMPLE_TAPS / 4 / scale));
     const double cutoff = CUTOFF * scale;   // in source Nyquists
     const double half = k.taps / 2;
-    const double window_norm = bessel_i0(KAISER_BETA);
     k.table.resize(static_cast<size_t>(RESAMPLE_PHASES + 1) * k.taps);
     for (int p = 0; p <= RESAMPLE_PHASES; ++p) {
         float* row = &k.table[static_cast<size_t>(p) * k.taps];
@@ -43,8 +48,7 @@ ResampleKernel make_resample_kernel(int from_rate, int to_rate)
             double t = static_cast<double>(p) / RESAMPLE_PHASES - (j - (half - 1));
             double x = PI * cutoff * t;
             double sinc = x == 0.0 ? 1.0 : std::sin(x) / x;
-            double r = t / half;
-            double window = r * r < 1.0 ? bessel_i0(KAISER_BETA * std::sqrt(1.0 - r * r)) / window_norm : 0.0;
+            double window = kaiser_window(t / half, KAISER_BETA);
             row[j] = static_cast<float>(sinc * window);
             sum += sinc * window;
         }

@@ -22,6 +22,10 @@ struct ResampleKernel {
     float apply(const float* window, uint32_t fraction) const;
 };
 
+// The Kaiser window at r (-1 to 1 across the window; 0 outside), scaled to 1
+// at the centre.
+double kaiser_window(double r, double beta);
+
 // A low-pass at 0.9 of the lower of the two Nyquist frequencies, Kaiser
 // window (beta 8, about 80 dB down in the stop band); every phase sums to 1.
 ResampleKernel make_resample_kernel(int from_rate, int to_rate);

@@ -6,23 +6,13 @@
 #include <complex>
 
 #include "datagen/soundtrack/dsp.h"
+#include "platform/sound_resampler.h"
 
 namespace soundtrack {
 
 namespace {
 
 // ---- true peak
-
-// I0, the modified Bessel function of the first kind, by its series.
-double bessel_i0(double x)
-{
-    double sum = 1.0, term = 1.0;
-    for (int k = 1; k < 40; ++k) {
-        term *= (x / (2.0 * k)) * (x / (2.0 * k));
-        sum += term;
-    }
-    return sum;
-}
 
 // Taps for the point `phase` quarters past a sample: they weigh the samples
 // from 7 before to 8 after it.
@@ -36,8 +26,7 @@ struct Interpolator {
             for (int k = 0; k < kTruePeakTaps; ++k) {
                 double t = static_cast<double>(p) / kOversampling - (k - (half - 1));
                 double sinc = std::sin(kPi * t) / (kPi * t);
-                double r = t / half;
-                double window = bessel_i0(beta * std::sqrt(std::max(0.0, 1.0 - r * r))) / bessel_i0(beta);
+                double window = kaiser_window(t / half, beta);
                 taps[p][k] = static_cast<float>(sinc * window);
                 sum += sinc * window;
             }
