@@ -74,11 +74,12 @@ Score compose_score(const TempoMap& tempo)
     c.progression(0, 16, kMain);
     c.pads(0, 8, 0.9);
     c.pads(8, 16, 0.7);
-    // The first chord starts with the show, a beat before the bar grid.
+    // The first chord starts with the show, before the bar grid.
+    const double show_start = tempo.beat_at(0.0);
     for (Note& n : s.notes[Pad])
         if (n.beat == bar_beat(0)) {
-            n.beat = 0.0;
-            n.length += 1.0;
+            n.length += n.beat - show_start;
+            n.beat = show_start;
         }
     c.arp(0, 8, Arp::Eighths, 0.55);
     c.hats(4, 8, Hats::Offbeat, 0.3);

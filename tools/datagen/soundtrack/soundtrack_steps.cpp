@@ -121,6 +121,8 @@ bool check(const GeneratorContext&)
         stereo[i] = static_cast<float>(audio.samples[i] / 32768.0);
 
     const double peak = to_db(true_peak(stereo));
+    if (peak > kFileCeilingDb)
+        fail("true peak " + std::to_string(peak) + " dBTP is over the ceiling of " + std::to_string(kFileCeilingDb));
     const double loudness = integrated_loudness(stereo, kRate);
     if (loudness < kLoudnessRange[0] || loudness > kLoudnessRange[1])
         fail("integrated loudness " + std::to_string(loudness) + " LUFS is outside " +
