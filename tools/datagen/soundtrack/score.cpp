@@ -1,7 +1,9 @@
 // The soundtrack's arrangement: A minor, 133 1/3 beats a minute on average,
 // sections cut to the show's script. The tempo map bends the beats so that one
 // lands on every white flash and every fade to black; the arrangement puts a
-// hit on each of them.
+// hit on each of them. Where keys come close the map bends the tempo by up to
+// an eighth for two to four beats; those stretches play in stop time or as a
+// roll, so that no steady pulse shows the bend.
 //
 //   bars      about (s)   scene                  music
 //   0-7       0-14.4      catwalk walk           pad swell, arpeggio; a soft hit on each blink to black
