@@ -4,6 +4,13 @@
 #include <algorithm>
 #include <cmath>
 
+#if !defined(__SSE2__)
+#error "the resampling filter's fast form needs SSE2"
+#endif
+#include <emmintrin.h>
+
+#include "platform/cpu.h"
+
 namespace {
 
 constexpr double PI = 3.14159265358979323846;
@@ -34,6 +41,7 @@ ResampleKernel make_resample_kernel(int from_rate, int to_rate)
     ResampleKernel k;
     k.from_rate = from_rate;
     k.to_rate = to_rate;
+    k.fast = cpu_features().sse2;
     // Toward a slower stream the filter narrows and so grows longer.
     const double scale = std::min(1.0, static_cast<double>(to_rate) / from_rate);
     k.taps = 4 * static_cast<int>(std::ceil(RESAMPLE_TAPS / 4 / scale));
@@ -58,23 +66,59 @@ ResampleKernel make_resample_kernel(int from_rate, int to_rate)
     return k;
 }
 
-float ResampleKernel::apply(const float* window, uint32_t fraction) const
+namespace {
+
+struct Rows {
+    const float* a;   // the row at or before the point
+    const float* b;   // the row after it
+    float blend;      // how far toward b
+};
+
+Rows rows_for(const ResampleKernel& k, uint32_t fraction)
 {
     // The top 8 bits pick the row, the next 24 blend toward the one after.
     static_assert(RESAMPLE_PHASES == 256, "the row is the fraction's top byte");
-    const float* a = &table[static_cast<size_t>(fraction >> 24) * taps];
-    const float* b = a + taps;
-    const float blend = static_cast<float>(fraction & 0xFFFFFFu) * (1.0f / 16777216.0f);
-    // Four running sums for each row, in a fixed order.
+    const float* a = &k.table[static_cast<size_t>(fraction >> 24) * k.taps];
+    return {a, a + k.taps, static_cast<float>(fraction & 0xFFFFFFu) * (1.0f / 16777216.0f)};
+}
+
+// Both forms keep four running sums for each row, lane l taking taps
+// l, l + 4, ..., and add them up in the same order at the end.
+float blended(const float* sa, const float* sb, float blend)
+{
+    const float at_a = (sa[0] + sa[1]) + (sa[2] + sa[3]);
+    const float at_b = (sb[0] + sb[1]) + (sb[2] + sb[3]);
+    return at_a + (at_b - at_a) * blend;
+}
+
+} // namespace
+
+float ResampleKernel::apply_plain(const float* window, uint32_t fraction) const
+{
+    const Rows r = rows_for(*this, fraction);
     float sa[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     float sb[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     for (int j = 0; j < taps; j += 4) {
         for (int l = 0; l < 4; ++l) {
-            sa[l] += a[j + l] * window[j + l];
-            sb[l] += b[j + l] * window[j + l];
+            sa[l] += r.a[j + l] * window[j + l];
+            sb[l] += r.b[j + l] * window[j + l];
         }
     }
-    const float at_a = (sa[0] + sa[1]) + (sa[2] + sa[3]);
-    const float at_b = (sb[0] + sb[1]) + (sb[2] + sb[3]);
-    return at_a + (at_b - at_a) * blend;
+    return blended(sa, sb, r.blend);
+}
+
+float ResampleKernel::apply_sse2(const float* window, uint32_t fraction) const
+{
+    const Rows r = rows_for(*this, fraction);
+    __m128 sa = _mm_setzero_ps();
+    __m128 sb = _mm_setzero_ps();
+    for (int j = 0; j < taps; j += 4) {
+        const __m128 w = _mm_loadu_ps(window + j);
+        sa = _mm_add_ps(sa, _mm_mul_ps(_mm_loadu_ps(r.a + j), w));
+        sb = _mm_add_ps(sb, _mm_mul_ps(_mm_loadu_ps(r.b + j), w));
+    }
+    float lanes_a[4], lanes_b[4];
+    _mm_storeu_ps(lanes_a, sa);
+    _mm_storeu_ps(lanes_b, sb);
+    return blended(lanes_a, lanes_b, r.blend);
 }

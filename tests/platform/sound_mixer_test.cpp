@@ -125,4 +125,22 @@ TEST(SoundMixer, ResampleKernelPassesASteadyLevelAtEveryPhase)
     }
 }
 
+TEST(SoundMixer, ResampleKernelFastFormMatchesThePlainOne)
+{
+    for (auto [from, to] : {std::pair{44100, 48000}, std::pair{48000, 22050}}) {
+        ResampleKernel k = make_resample_kernel(from, to);
+        std::vector<float> window(static_cast<size_t>(k.taps));
+        uint32_t state = 12345u;
+        auto next = [&state] { return state = state * 1664525u + 1013904223u; };
+        for (int round = 0; round < 2000; ++round) {
+            for (float& w : window)
+                w = static_cast<float>(static_cast<int32_t>(next()) >> 16);
+            uint32_t fraction = next();
+            float plain = k.apply_plain(window.data(), fraction);
+            float fast = k.apply_sse2(window.data(), fraction);
+            ASSERT_EQ(std::memcmp(&plain, &fast, sizeof plain), 0) << from << " -> " << to << " round " << round;
+        }
+    }
+}
+
 } // namespace
