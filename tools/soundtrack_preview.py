@@ -21,6 +21,7 @@ import shutil
 import subprocess
 import sys
 
+sys.dont_write_bytecode = True   # no cache files beside the sources
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "datagen", "soundtrack"))
 import look  # noqa: E402  (pictures and WAV reading of the soundtrack tools)
 
