@@ -90,14 +90,6 @@ bool window_create(const char* caption)
     return main_window != nullptr;
 }
 
-void window_destroy()
-{
-    if (main_window) {
-        SDL_DestroyWindow(main_window);
-        main_window = nullptr;
-    }
-}
-
 bool window_peek_message(WindowMessage* message)
 {
     if (main_window) {

@@ -3,33 +3,20 @@
 #include <cstdio>
 
 #include "display/display.h"
-#include "display/present.h"
 #include "music/music.h"
 #include "parts/demo_setup.h"
 #include "platform/clock.h"
 #include "platform/window.h"
 #include "shell/build_variant.h"
-#include "shell/find_option.h"
 #include "shell/frame_capture.h"
 #include "shell/shell.h"
+#include "shell/slash_options.h"
 #include "timeline/blenders.h"
 #include "timeline/timeline.h"
-
-int sound_sync_enabled = 0;
-int32_t frame_count = 0;
-float start_ms = 0.0f;
-float end_ms = 0.0f;
 
 namespace {
 
 const char* const CAPTION = "Corvane";
-
-Display* display = nullptr;
-float run_start_time = 0.0f;
-float run_end_time = -1.0f;
-FrameCapture* capture = nullptr;
-bool capture_failed = false;
-double real_start_seconds = 0.0;
 
 } // namespace
 
@@ -41,11 +28,11 @@ float show_time_from(uint32_t now_ms, float start_reading_ms)
     return static_cast<float>(elapsed * static_cast<double>(0.001f));
 }
 
-float show_time()
+float show_time(const ShellState& shell)
 {
     if (clock_fixed_fps() > 0)
-        return static_cast<float>(run_start_time + clock_seconds());
-    return run_start_time + show_time_from(clock_ms(), start_ms);
+        return static_cast<float>(shell.run_start_time + clock_seconds());
+    return shell.run_start_time + show_time_from(clock_ms(), shell.start_ms);
 }
 
 int create_main_window()
@@ -53,57 +40,56 @@ int create_main_window()
     return window_create(CAPTION) ? 1 : 0;
 }
 
-int frame_step()
+int frame_step(ShellState& shell)
 {
+    Display* display = shell.display;
     float timeline_time = 0.0f;
     if (display->begin_frame(display)) {
-        float t = show_time();
+        float t = show_time(shell);
         update_music(t);
-        frame_count += 1;
+        shell.frame_count += 1;
         timeline_time = t;
-        if (!lite_build() && sound_sync_enabled) {
+        if (shell.sound_sync_enabled) {
             float music_seconds = 0.0f;
             if (music_time(&music_seconds))
                 timeline_time = music_seconds;
         }
         if (!timeline_step(display->pixels, timeline_time))
             post_quit_message(0);
-        if (run_end_time >= 0.0f && t > run_end_time)
+        if (shell.run_end_time >= 0.0f && t > shell.run_end_time)
             post_quit_message(0);
         display->end_frame(display);
     }
-    if (display->present(display) && capture) {
-        std::string error;
-        if (!capture->frame_presented(frame_count, timeline_time, &error)) {
-            std::fprintf(stderr, "demo: %s\n", error.c_str());
-            capture_failed = true;
-            post_quit_message(0);
-        }
+    std::string error;
+    if (display->present(display) && shell.capture &&
+        !shell.capture->frame_presented(shell.frame_count, timeline_time, &error)) {
+        std::fprintf(stderr, "demo: %s\n", error.c_str());
+        shell.output_failed = true;
+        post_quit_message(0);
     }
     clock_advance_frame();
     return 1;
 }
 
-int demo_main(const char* command_line, const ShowRun& run)
+int demo_main(const char* command_line, const SlashOptions& options, const ShowRun& run)
 {
-    run_start_time = run.start_time;
-    run_end_time = run.end_time;
+    ShellState shell;
+    shell.log_enabled = options.log ? 1 : 0;
+    shell.sound_sync_enabled = options.sound_sync ? 1 : 0;
+    shell.run_start_time = run.start_time;
+    shell.run_end_time = run.end_time;
     FrameCapture frame_capture(run.capture_dir, run.capture_at);
-    capture = frame_capture.enabled() ? &frame_capture : nullptr;
+    shell.capture = frame_capture.enabled() ? &frame_capture : nullptr;
 
-    if (!lite_build()) {
-        vblank_enabled = find_option(command_line, "/vblank");
-        sound_sync_enabled = find_option(command_line, "/soundsync");
-    }
-    if (find_option(command_line, "/log"))
-        log_enabled = 1;
     if (!create_main_window()) {
         std::fprintf(stderr, "demo: cannot create the window\n");
         return 1;
     }
 
     bool quit_requested = false;
-    if (!open_music(nullptr, command_line))
+    MusicOptions music = options.music;
+    music.start_seconds = run.start_time;
+    if (!open_music(nullptr, music))
         show_message_box(CAPTION, "Warning! Unable to init Direct Sound, using nosound.");
     if (!demo_init(command_line)) {
         show_message_box(CAPTION, "Error! Unable to init demo, (out of memory?).");
@@ -112,18 +98,19 @@ int demo_main(const char* command_line, const ShowRun& run)
     }
     // A failed set-up only asks to quit: the display is still opened, and the
     // loop sees the quit before any frame.
-    int mode = -1, doubling = 0;
-    read_option_value(command_line, find_option(command_line, "/v"), &mode);
-    read_option_value(command_line, find_option(command_line, "/b"), &doubling);
-    display = open_display(mode, doubling, mmx_enabled);
-    if (!display) {
+    DisplaySettings display_settings;
+    display_settings.lite_build = lite_build();
+    display_settings.vblank = options.vblank;
+    shell.display = open_display(options.mode, options.doubling, mmx_enabled, display_settings);
+    if (!shell.display) {
         show_message_box(CAPTION, "Error! Unable to init Direct Draw.");
         post_quit_message(1);
         quit_requested = true;
     }
     start_music();
-    start_ms = static_cast<float>(clock_ms());
-    real_start_seconds = clock_real_seconds();
+
+    shell.start_ms = static_cast<float>(clock_ms());
+    const double real_start_seconds = clock_real_seconds();
 
     WindowMessage message;
     int exit_code = 0;
@@ -133,30 +120,33 @@ int demo_main(const char* command_line, const ShowRun& run)
                 exit_code = message.quit_code;
                 break;
             }
-            main_window_proc(message);
+            main_window_proc(shell, message);
         }
         // Once a start-up error has asked to quit, no frame is run.
-        if (!quit_requested)
-            frame_step();
+        if (quit_requested)
+            continue;
+        frame_step(shell);
     }
+    const double real_seconds = clock_real_seconds() - real_start_seconds;
 
-    end_ms = static_cast<float>(clock_ms());
+    shell.end_ms = static_cast<float>(clock_ms());
     stop_music();
-    close_display(display);
+    close_display(shell.display);
+    shell.display = nullptr;
     demo_shutdown();
-    if (find_option(command_line, "/fps")) {
+    if (options.fps) {
         char text[128];
-        double seconds = (static_cast<double>(end_ms) - start_ms) * static_cast<double>(0.001f);
+        double seconds = (static_cast<double>(shell.end_ms) - shell.start_ms) * static_cast<double>(0.001f);
         // With fixed steps the show clock is not the machine's: report how fast
         // the frames were really made.
         if (clock_fixed_fps() > 0)
-            seconds = clock_real_seconds() - real_start_seconds;
-        double fps = seconds > 0 ? static_cast<double>(frame_count) / seconds : 0.0;
+            seconds = real_seconds;
+        double fps = seconds > 0 ? static_cast<double>(shell.frame_count) / seconds : 0.0;
         std::snprintf(text, sizeof text, "Average fps: %f\n", fps);
         show_message_box(CAPTION, text);
     }
-    capture = nullptr;
-    if (capture_failed)
+    shell.capture = nullptr;
+    if (shell.output_failed)
         return 1;
     return exit_code;
 }

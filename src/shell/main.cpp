@@ -8,14 +8,13 @@
 #include <sys/stat.h>
 
 #include "engine/data_path.h"
-#include "music/music.h"
 #include "platform/clock.h"
 #include "platform/platform.h"
 #include "platform/sound_device.h"
 #include "shell/build_variant.h"
-#include "shell/find_option.h"
 #include "shell/launch_options.h"
 #include "shell/shell.h"
+#include "shell/slash_options.h"
 
 namespace {
 
@@ -68,10 +67,11 @@ int main(int argc, char** argv)
     }
     set_data_dir(data);
 
+    const SlashOptions slash = read_slash_options(options.command_line.c_str(), lite_build());
     PlatformConfig config;
     config.backend = options.headless ? Backend::headless : Backend::sdl;
     config.windowed = options.window;
-    config.vsync = !lite_build() && find_option(options.command_line.c_str(), "/vblank") != 0;
+    config.vsync = slash.vblank;
     const char* platform_error = nullptr;
     if (!platform_init(config, &platform_error)) {
         std::fprintf(stderr, "%s: %s\n%s: there is no display to show the show on; run with --headless to render without one\n",
@@ -84,7 +84,6 @@ int main(int argc, char** argv)
         fps = options.headless ? 60 : 0;
     clock_set_fixed_step(fps);
 
-    music_set_start_time(options.start);
     if (!options.wav_path.empty())
         sound_device_set_wav_output(options.wav_path.c_str());
 
@@ -98,7 +97,7 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    int code = demo_main(options.command_line.c_str(), run);
+    int code = demo_main(options.command_line.c_str(), slash, run);
     platform_shutdown();
     return code;
 }
