@@ -1,22 +1,50 @@
 // Start-up in the show's order, the message loop that runs one frame step per
 // pass, and shutdown.
 #include <cstdio>
+#include <iterator>
+#include <memory>
 
 #include "display/display.h"
 #include "music/music.h"
 #include "parts/demo_setup.h"
 #include "platform/clock.h"
+#include "platform/sound_device.h"
 #include "platform/window.h"
+#include "shell/bench_report.h"
 #include "shell/build_variant.h"
 #include "shell/frame_capture.h"
 #include "shell/shell.h"
 #include "shell/slash_options.h"
+#include "shell/video_encoder.h"
 #include "timeline/blenders.h"
 #include "timeline/timeline.h"
 
 namespace {
 
 const char* const CAPTION = "Corvane";
+
+// Show time at which the script's last row ends.
+float script_end_time()
+{
+    float end = 0.0f;
+    for (const TimelineEvent& row : timeline_events)
+        end = row.end > end ? row.end : end;
+    return end;
+}
+
+// Starts the encoder once the music plays, so that its sound rate is known.
+std::unique_ptr<VideoEncoder> start_video(const ShowRun& run, std::string* error)
+{
+    VideoJob job;
+    job.path = run.video_path;
+    job.size = run.video_size;
+    job.rate = run.frame_rate;
+    job.start_time = run.start_time;
+    job.end_time = run.end_time >= 0.0f ? run.end_time : script_end_time();
+    int rate = sound_device_stream_rate();
+    // Without music the video still gets a sound track, of silence.
+    return VideoEncoder::start(job, rate > 0 ? rate : 44100, error);
+}
 
 } // namespace
 
@@ -30,7 +58,7 @@ float show_time_from(uint32_t now_ms, float start_reading_ms)
 
 float show_time(const ShellState& shell)
 {
-    if (clock_fixed_fps() > 0)
+    if (clock_is_fixed())
         return static_cast<float>(shell.run_start_time + clock_seconds());
     return shell.run_start_time + show_time_from(clock_ms(), shell.start_ms);
 }
@@ -54,6 +82,7 @@ int frame_step(ShellState& shell)
             if (music_time(&music_seconds))
                 timeline_time = music_seconds;
         }
+        shell.last_frame_time = timeline_time;
         if (!timeline_step(display->pixels, timeline_time))
             post_quit_message(0);
         if (shell.run_end_time >= 0.0f && t > shell.run_end_time)
@@ -68,6 +97,12 @@ int frame_step(ShellState& shell)
         post_quit_message(0);
     }
     clock_advance_frame();
+    // The video takes the frame with the sound played until the next one.
+    if (shell.video && !shell.output_failed && !shell.video->add_frame(timeline_time, &error)) {
+        std::fprintf(stderr, "\ndemo: %s\n", error.c_str());
+        shell.output_failed = true;
+        post_quit_message(0);
+    }
     return 1;
 }
 
@@ -109,6 +144,20 @@ int demo_main(const char* command_line, const SlashOptions& options, const ShowR
     }
     start_music();
 
+    std::unique_ptr<VideoEncoder> video;
+    if (!run.video_path.empty() && !quit_requested) {
+        std::string error;
+        video = start_video(run, &error);
+        if (!video) {
+            std::fprintf(stderr, "demo: %s\n", error.c_str());
+            shell.output_failed = true;
+            post_quit_message(1);
+            quit_requested = true;
+        }
+        shell.video = video.get();
+    }
+    BenchRecorder bench;
+
     shell.start_ms = static_cast<float>(clock_ms());
     const double real_start_seconds = clock_real_seconds();
 
@@ -125,11 +174,23 @@ int demo_main(const char* command_line, const SlashOptions& options, const ShowR
         // Once a start-up error has asked to quit, no frame is run.
         if (quit_requested)
             continue;
+        double before = run.bench ? clock_real_seconds() : 0.0;
         frame_step(shell);
+        if (run.bench)
+            bench.frame(shell.last_frame_time, clock_real_seconds() - before);
     }
     const double real_seconds = clock_real_seconds() - real_start_seconds;
 
     shell.end_ms = static_cast<float>(clock_ms());
+    if (video && !shell.output_failed) {
+        std::string error;
+        if (!video->finish(&error)) {
+            std::fprintf(stderr, "demo: %s\n", error.c_str());
+            shell.output_failed = true;
+        }
+    }
+    video.reset();
+    shell.video = nullptr;
     stop_music();
     close_display(shell.display);
     shell.display = nullptr;
@@ -139,11 +200,16 @@ int demo_main(const char* command_line, const SlashOptions& options, const ShowR
         double seconds = (static_cast<double>(shell.end_ms) - shell.start_ms) * static_cast<double>(0.001f);
         // With fixed steps the show clock is not the machine's: report how fast
         // the frames were really made.
-        if (clock_fixed_fps() > 0)
+        if (clock_is_fixed())
             seconds = real_seconds;
         double fps = seconds > 0 ? static_cast<double>(shell.frame_count) / seconds : 0.0;
         std::snprintf(text, sizeof text, "Average fps: %f\n", fps);
         show_message_box(CAPTION, text);
+    }
+    if (run.bench && !quit_requested) {
+        std::string line = bench.json(real_seconds, real_start_seconds, mmx_enabled != 0, timeline_events,
+                                      static_cast<int>(std::size(timeline_events)));
+        std::printf("%s\n", line.c_str());
     }
     shell.capture = nullptr;
     if (shell.output_failed)

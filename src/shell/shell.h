@@ -5,11 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "shell/launch_options.h"
 
 struct Display;
 struct WindowMessage;
 struct SlashOptions;
 class FrameCapture;
+class VideoEncoder;
 
 // How this run is played, from our own command-line options.
 struct ShowRun {
@@ -17,6 +19,10 @@ struct ShowRun {
     float end_time = -1.0f;           // stop after this show time; < 0: when the script ends
     std::string capture_dir;          // write presented frames here as PNG
     std::vector<float> capture_at;    // only the first frame at or after each of these times
+    std::string video_path;           // render into this video file
+    VideoSize video_size;
+    FrameRate frame_rate;             // the fixed step (numerator 0: real clock)
+    bool bench = false;               // time every frame and print the timings as JSON
 };
 
 // Everything the shell keeps while the show runs; demo_main owns the one
@@ -32,7 +38,9 @@ struct ShellState {
     float run_start_time = 0.0f;      // show time of the first frame
     float run_end_time = -1.0f;       // stop after this show time; < 0: when the script ends
     FrameCapture* capture = nullptr;  // takes each presented frame, if capturing
-    bool output_failed = false;       // a capture write failed: the run ends with code 1
+    VideoEncoder* video = nullptr;    // takes each frame and its sound, if rendering a video
+    bool output_failed = false;       // a capture or video write failed: the run ends with code 1
+    float last_frame_time = 0.0f;     // show time of the latest frame step
 };
 
 // The body of the program; returns the process exit code.
