@@ -23,7 +23,7 @@ echo "The whole show, plain set (/nommx)..." >&2
 figure() { sed -e 's/,"groups".*//' -e "s/.*\"$2\":\([-0-9.]*\).*/\1/" "$1"; }
 
 {
-    echo "| measure | plain | fast | plain / fast |"
+    echo "| measure | plain | fast | fast set's gain |"
     echo "|---|---:|---:|---:|"
     for key in fps median_ms p99_ms max_ms startup_seconds; do
         p=$(figure "$work/plain.json" "$key"); f=$(figure "$work/fast.json" "$key")
@@ -34,13 +34,16 @@ figure() { sed -e 's/,"groups".*//' -e "s/.*\"$2\":\([-0-9.]*\).*/\1/" "$1"; }
             max_ms) label="whole show, slowest frame (ms)";;
             startup_seconds) label="start-up (s)";;
         esac
-        awk -v l="$label" -v p="$p" -v f="$f" 'BEGIN { printf "| %s | %.2f | %.2f | %.2f |\n", l, p, f, (f > 0 ? p / f : 0) }'
+        # Gain above 1 means the fast set did better: more frames, less time.
+        awk -v l="$label" -v p="$p" -v f="$f" -v k="$key" 'BEGIN {
+            gain = (k == "fps") ? (p > 0 ? f / p : 0) : (f > 0 ? p / f : 0)
+            printf "| %s | %.2f | %.2f | %.2fx |\n", l, p, f, gain }'
     done
     # Kernel times in microseconds; "name/plain" and "name/fast" share a row.
     awk -F, '
         NR == 1 || $1 !~ /^"/ { next }
         {
-            name = $1; gsub(/"/, "", name)
+            name = $1; gsub(/"/, "", name); sub(/\/[0-9]+$/, "", name)
             t = $3; unit = $5
             if (unit == "ns") t /= 1000; else if (unit == "ms") t *= 1000; else if (unit == "s") t *= 1e6
             if (name ~ /\/plain$/) { base = substr(name, 1, length(name) - 6); plain[base] = t; order[++n] = base }
@@ -50,7 +53,7 @@ figure() { sed -e 's/,"groups".*//' -e "s/.*\"$2\":\([-0-9.]*\).*/\1/" "$1"; }
         END {
             for (i = 1; i <= n; i++) {
                 b = order[i]
-                if (b in fast) printf "| %s (us) | %.2f | %.2f | %.2f |\n", b, plain[b], fast[b], plain[b] / fast[b]
+                if (b in fast) printf "| %s (us) | %.2f | %.2f | %.2fx |\n", b, plain[b], fast[b], plain[b] / fast[b]
                 else printf "| %s (us) | %.2f | | |\n", b, plain[b]
             }
             for (i = 1; i <= m; i++) printf "| %s (us) | %.2f | | |\n", other[i], alone[other[i]]
