@@ -108,6 +108,16 @@ int channel_buffers(SoundBuffer* out[2])
     return n;
 }
 
+// Stops every channel buffer, all on the same sample.
+void stop_channel_buffers()
+{
+    SoundBuffer* buffers[2];
+    const int n = channel_buffers(buffers);
+    SoundDeviceHold hold;
+    for (int i = 0; i < n; ++i)
+        sound_buffer_stop(buffers[i]);
+}
+
 // Fills a whole channel buffer with silence (8-bit samples are unsigned).
 void silence_buffer(SoundBuffer* buffer)
 {
@@ -258,11 +268,7 @@ void pause_music()
 {
     if (music.sound_disabled || !music.playing)
         return;
-    SoundBuffer* buffers[2];
-    const int n = channel_buffers(buffers);
-    SoundDeviceHold hold;
-    for (int i = 0; i < n; ++i)
-        sound_buffer_stop(buffers[i]);
+    stop_channel_buffers();
     music.playing = 0;
     music.paused = 1;
 }
@@ -291,13 +297,7 @@ void seek_music(float seconds)
     if (music.sound_disabled)
         return;
     const bool was_playing = music.playing != 0;
-    SoundBuffer* buffers[2];
-    const int n = channel_buffers(buffers);
-    {
-        SoundDeviceHold hold;
-        for (int i = 0; i < n; ++i)
-            sound_buffer_stop(buffers[i]);
-    }
+    stop_channel_buffers();
     music.playing = 0;
     // The streaming starts over as open_music leaves it, over silent buffers.
     music.first_update = 1;
@@ -306,6 +306,8 @@ void seek_music(float seconds)
     music.tail_blocks = 0;
     music.previous_position = 0;
     music.wrap_total = 0;
+    SoundBuffer* buffers[2];
+    const int n = channel_buffers(buffers);
     for (int i = 0; i < n; ++i)
         silence_buffer(buffers[i]);
     prefill_from_start_time();
@@ -353,17 +355,14 @@ void stop_music()
 {
     if (music.sound_disabled)
         return;
-    if (music.left != nullptr)
-        sound_buffer_stop(music.left);
-    if (music.right != nullptr)
-        sound_buffer_stop(music.right);
-    if (music.middle != nullptr)
-        sound_buffer_stop(music.middle);
+    stop_channel_buffers();
     music.playing = 0;
     music.paused = 0;
     music_unload();
     release_buffers();
     sound_close();
+    // Closed: every later music call does nothing, as before open_music.
+    music.sound_disabled = 1;
 }
 
 int music_time(float* seconds)
