@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -25,6 +26,9 @@ constexpr int64_t frame_bytes = pixels * 4;
 
 struct Inputs {
     std::vector<uint32_t> texture, picture, frame, scratch;
+    std::unique_ptr<DistortionTables> distortion = std::make_unique<DistortionTables>();
+    std::unique_ptr<ParticleBurst> burst = std::make_unique<ParticleBurst>();
+    MappingGrid grid;
     Inputs() : texture(65536), picture(pixels), frame(pixels), scratch(pixels)
     {
         std::mt19937 rng(1);
@@ -33,8 +37,8 @@ struct Inputs {
         for (uint32_t& p : picture)
             p = rng() & 0x00FFFFFF;
         select_blenders(320, 240, 1);
-        build_distortion_tables();
-        particle_burst_setup();
+        build_distortion_tables(*distortion);
+        particle_burst_setup(*burst);
     }
 };
 
@@ -75,7 +79,7 @@ void distortion_a(benchmark::State& state)
     Inputs& in = inputs();
     float s = 0;
     for (auto _ : state) {
-        table_distortion_a(in.frame.data(), in.texture.data(), s += 1.0f);
+        table_distortion_a(*in.distortion, in.frame.data(), in.texture.data(), s += 1.0f);
         benchmark::ClobberMemory();
     }
     report(state, distortion_bytes);
@@ -86,7 +90,7 @@ void distortion_b(benchmark::State& state)
     Inputs& in = inputs();
     float s = 0;
     for (auto _ : state) {
-        table_distortion_b(in.frame.data(), in.texture.data(), s += 0.01f, 1);
+        table_distortion_b(*in.distortion, in.frame.data(), in.texture.data(), s += 0.01f, 1);
         benchmark::ClobberMemory();
     }
     report(state, distortion_bytes);
@@ -113,13 +117,13 @@ void picture_zoom(benchmark::State& state)
     report(state, add_bytes);
 }
 
-template <void (*Map)(uint32_t*, const uint32_t*, int, int)>
+template <void (*Map)(const MappingGrid&, uint32_t*, const uint32_t*, int, int)>
 void grid_texture(benchmark::State& state)
 {
     Inputs& in = inputs();
-    grid_build_wave(0, 0, 1.4f, 1.2f, 3.0f);
+    grid_build_wave(in.grid, 0, 0, 1.4f, 1.2f, 3.0f);
     for (auto _ : state) {
-        Map(in.frame.data(), in.texture.data(), 40, 30);
+        Map(in.grid, in.frame.data(), in.texture.data(), 40, 30);
         benchmark::ClobberMemory();
     }
     report(state, map_bytes);
@@ -128,9 +132,9 @@ void grid_texture(benchmark::State& state)
 void grid_frame(benchmark::State& state)
 {
     Inputs& in = inputs();
-    grid_build_zoom(0.6f, 0.2f);
+    grid_build_zoom(in.grid, 0.6f, 0.2f);
     for (auto _ : state) {
-        grid_map_frame(in.frame.data(), in.picture.data(), 40, 30);
+        grid_map_frame(in.grid, in.frame.data(), in.picture.data(), 40, 30);
         benchmark::ClobberMemory();
     }
     report(state, map_bytes);
@@ -138,10 +142,11 @@ void grid_frame(benchmark::State& state)
 
 void grid_builders(benchmark::State& state)
 {
+    MappingGrid grid;
     float t = 0;
     for (auto _ : state) {
-        grid_build_wave(t, 2 * t, 1.4f * t, 1.7f * std::sin(1.5f * t), t);
-        grid_build_zoom(0.5f, t);
+        grid_build_wave(grid, t, 2 * t, 1.4f * t, 1.7f * std::sin(1.5f * t), t);
+        grid_build_zoom(grid, 0.5f, t);
         t += 0.01f;
         benchmark::ClobberMemory();
     }
@@ -230,7 +235,7 @@ void particles(benchmark::State& state)
     mmx_enabled = static_cast<int>(state.range(0));
     float t = 0;
     for (auto _ : state) {
-        particle_burst_draw(in.frame.data(), 0.5f * t, 0, t, 0, 125, 200, 384 + 100 * t);
+        particle_burst_draw(*in.burst, in.frame.data(), 0.5f * t, 0, t, 0, 125, 200, 384 + 100 * t);
         t += 0.02f;
         benchmark::ClobberMemory();
     }

@@ -1,5 +1,6 @@
 // The software mixer's cost per period of the audio thread: the two channel
-// buffers of the music mixed into 1024 stereo frames.
+// buffers of the music mixed into 1024 stereo frames, copied at their own
+// rate or read through the resampling filter at another.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -10,10 +11,11 @@ namespace {
 
 void mix_two_channels(benchmark::State& state)
 {
-    const int out_rate = static_cast<int>(state.range(0));
+    const int buffer_rate = static_cast<int>(state.range(0));
+    const int out_rate = static_cast<int>(state.range(1));
     mixer_release_all();
     for (int pan : {-10000, 10000}) {
-        SoundDeviceBuffer* b = mixer_create_buffer(1638400, 44100, 16, 0x100E8);
+        SoundDeviceBuffer* b = mixer_create_buffer(1638400, buffer_rate, 16, 0x100E8);
         for (size_t i = 0; i < b->data.size(); ++i)
             b->data[i] = static_cast<uint8_t>(i * 31);
         b->pan = pan;
@@ -32,5 +34,6 @@ void mix_two_channels(benchmark::State& state)
 
 } // namespace
 
-// 44100: the buffers' own rate (plain copy); 48000: interpolated.
-BENCHMARK(mix_two_channels)->Arg(44100)->Arg(48000);
+// The music at the card's rate (a plain copy), on a 48 kHz card, and the
+// half- and quarter-rate decoding options on it (all three resampled).
+BENCHMARK(mix_two_channels)->Args({44100, 44100})->Args({44100, 48000})->Args({22050, 48000})->Args({11025, 48000});

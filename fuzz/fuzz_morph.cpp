@@ -12,13 +12,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string name = fuzz::setup("grid.amf");
     fuzz::write_input(name, data, size);
-    morph_set_drawer(draw);
+    MorphGrids grids{};
     try {
-        morph_load(name.c_str());
+        morph_load(&grids, name.c_str());
     } catch (const fuzz::FatalExit&) {
         return 0;
     }
-    morph_draw_forward(0.25f, nullptr, nullptr);
-    morph_draw_backward(0.75f, nullptr, nullptr);
+    morph_draw_forward(grids, 0.25f, nullptr, nullptr, draw);
+    morph_draw_backward(grids, 0.75f, nullptr, nullptr, draw);
     return 0;
 }

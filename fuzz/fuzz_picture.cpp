@@ -1,8 +1,6 @@
 // Fuzz target for one picture reader, chosen by the extension the build
-// gives (FUZZ_EXTENSION): the size call, then the decoding call into a buffer
-// of exactly that size, as the show makes them.
-#include <vector>
-
+// gives (FUZZ_EXTENSION): the size-only read, then, for a picture of a
+// moderate size, the whole decode.
 #include "fuzz/harness.h"
 #include "loaders/picture.h"
 
@@ -16,12 +14,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string name = fuzz::setup("picture." FUZZ_EXTENSION);
     fuzz::write_input(name, data, size);
     try {
-        load_picture(name.c_str(), nullptr);
-        const long pixels = static_cast<long>(picture_width) * picture_height;
+        const PictureSize size = load_picture_size(name.c_str());
+        const long pixels = static_cast<long>(size.width) * size.height;
         if (pixels < 1 || pixels > FUZZ_MAX_PIXELS)
             return 0;
-        std::vector<uint32_t> buffer(static_cast<size_t>(pixels));
-        load_picture(name.c_str(), buffer.data());
+        const LoadedPicture picture = load_picture(name.c_str());
+        if (picture.width != size.width || picture.height != size.height ||
+            picture.pixels.size() != static_cast<size_t>(pixels))
+            __builtin_trap();  // the two reads disagree
     } catch (const fuzz::FatalExit&) {
     }
     return 0;

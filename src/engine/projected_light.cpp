@@ -87,19 +87,7 @@ void list_object(MeshObject* object, const View* main_view, View* light_view, fl
         v->outcode = point_outcode(v->view_position, light_view, crossing);
     }
 
-    const ObjectRange fr = object_face_range(object);
-    for (int idx = fr.first; idx < fr.end; ++idx) {
-        Face* face = &scene->faces[idx];
-        const Vertex* a = face->vertex[0];
-        const Vertex* b = face->vertex[1];
-        const Vertex* c = face->vertex[2];
-        if (a->outcode & b->outcode & c->outcode)
-            continue;
-        face->clip_mask = CLIP_ALL;
-        if (cull_camera(light_view, a, b, c))
-            continue;
-        view_list_face(light_view, face);
-    }
+    view_list_object_faces(light_view, object, BACK_FACE_TEST_IN_CAMERA_SPACE);
 }
 
 // The light buffer's picture onto one clipped face, in the main view: the

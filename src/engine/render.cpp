@@ -148,6 +148,12 @@ void object_transform(MeshObject* object, View* view)
             fog_vertex(view, v);
     }
 
+    view_list_object_faces(view, object, BACK_FACE_TEST_ON_SCREEN);
+}
+
+void view_list_object_faces(View* view, MeshObject* object, BackFaceTest test)
+{
+    Scene* scene = object->scene;
     const ObjectRange fr = object_face_range(object);
     for (int idx = fr.first; idx < fr.end; ++idx) {
         Face* face = &scene->faces[idx];
@@ -157,9 +163,10 @@ void object_transform(MeshObject* object, View* view)
         if (a->outcode & b->outcode & c->outcode)
             continue;
         face->clip_mask = CLIP_ALL;
-        const bool in_front =
-            a->view_position.z > 0.0f && b->view_position.z > 0.0f && c->view_position.z > 0.0f;
-        if (in_front ? cull_screen(view, a, b, c) : cull_camera(view, a, b, c))
+        // The screen test needs every corner in front of the eye.
+        const bool on_screen = test == BACK_FACE_TEST_ON_SCREEN && a->view_position.z > 0.0f &&
+                               b->view_position.z > 0.0f && c->view_position.z > 0.0f;
+        if (on_screen ? cull_screen(view, a, b, c) : cull_camera(view, a, b, c))
             continue;
         view_list_face(view, face);
     }

@@ -20,6 +20,16 @@ void object_transform(MeshObject* object, View* view);
 // object_transform for every mesh object in order.
 void scene_transform(Scene* scene, View* view);
 
+// Which back-face test listing uses: the screen test where every corner is
+// in front of the eye and the camera-space test otherwise, or always the
+// camera-space test (the projected light's pass).
+enum BackFaceTest { BACK_FACE_TEST_ON_SCREEN, BACK_FACE_TEST_IN_CAMERA_SPACE };
+
+// Lists the object's faces that are not wholly outside one plane (by their
+// corners' outcodes) and pass the back-face test, each with every plane in
+// its clip mask.
+void view_list_object_faces(View* view, MeshObject* object, BackFaceTest test);
+
 // Lists a face that passed the outcode and back-face tests: its depth key is
 // the largest of its corners' depths, each truncated, and it goes at the end
 // of the view's list unless the list is full.

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 
+#include "display/frame.h"
 #include "fx2d/safe_convert.h"
 
 #if !defined(__SSE2__)
@@ -12,18 +13,7 @@
 #endif
 #include <emmintrin.h>
 
-uint8_t distortion_tables[6 * distortion_table_size];
-int32_t distortion_texture_offset = 0;
-
 namespace {
-
-constexpr int frame_width = 320;
-constexpr int frame_height = 240;
-
-uint8_t* table(int n)
-{
-    return distortion_tables + static_cast<size_t>(n) * distortion_table_size;
-}
 
 // Fills one table with the vertical (vertical = true) or horizontal
 // component of the direction to each entry at depth k, low 8 bits.
@@ -45,18 +35,19 @@ void build_table(uint8_t* t, double k, bool vertical)
 
 int window_x(double v)
 {
-    return clamped_trunc(v, 0, distortion_table_width - frame_width);
+    return clamped_trunc(v, 0, distortion_table_width - FRAME_WIDTH);
 }
 
 int window_y(double v)
 {
-    return clamped_trunc(v, 0, distortion_table_height - frame_height);
+    return clamped_trunc(v, 0, distortion_table_height - FRAME_HEIGHT);
 }
 
 }
 
-void build_distortion_tables()
+void build_distortion_tables(DistortionTables& d)
 {
+    auto table = [&d](int n) { return d.tables + n * distortion_table_size; };
     build_table(table(0), 0.0, false);
     build_table(table(1), 175.0, false);
     build_table(table(2), 15.0, true);
@@ -107,12 +98,12 @@ void three_window_map(uint32_t* destination, const uint32_t* texture, const uint
     w.y3 = window_y(w.y3);
     const __m128i offset = _mm_set1_epi16(static_cast<short>(texture_offset & 0xFFFF));
     alignas(16) uint16_t index[16];
-    for (int y = 0; y < frame_height; ++y) {
+    for (int y = 0; y < FRAME_HEIGHT; ++y) {
         const size_t e1 = static_cast<size_t>(w.y1 + y) * distortion_table_width + w.x1;
         const size_t e2 = static_cast<size_t>(w.y2 + y) * distortion_table_width + w.x2;
         const size_t e3 = static_cast<size_t>(w.y3 + y) * distortion_table_width + w.x3;
-        uint32_t* d = destination + y * frame_width;
-        for (int x = 0; x < frame_width; x += 16) {
+        uint32_t* d = destination + y * FRAME_WIDTH;
+        for (int x = 0; x < FRAME_WIDTH; x += 16) {
             auto load = [x](const uint8_t* t, size_t e) {
                 return _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + e + x));
             };
@@ -129,14 +120,16 @@ void three_window_map(uint32_t* destination, const uint32_t* texture, const uint
     }
 }
 
-void table_distortion_a(uint32_t* destination, const uint32_t* texture, float s)
+void table_distortion_a(DistortionTables& d, uint32_t* destination, const uint32_t* texture, float s)
 {
-    const DistortionWindows w = distortion_windows_a(s, &distortion_texture_offset);
-    three_window_map(destination, texture, table(4), table(5), w, distortion_texture_offset);
+    const DistortionWindows w = distortion_windows_a(s, &d.texture_offset);
+    three_window_map(destination, texture, distortion_table(d, 4), distortion_table(d, 5), w, d.texture_offset);
 }
 
-void table_distortion_b(uint32_t* destination, const uint32_t* texture, float s, int table_set)
+void table_distortion_b(const DistortionTables& d, uint32_t* destination, const uint32_t* texture, float s,
+                        int table_set)
 {
+    auto table = [&d](int n) { return distortion_table(d, n); };
     const uint8_t* row_table;
     const uint8_t* column_table;
     switch (table_set) {
@@ -145,5 +138,5 @@ void table_distortion_b(uint32_t* destination, const uint32_t* texture, float s,
     case 2: row_table = table(0); column_table = table(2); break;
     default: return;
     }
-    three_window_map(destination, texture, row_table, column_table, distortion_windows_b(s), distortion_texture_offset);
+    three_window_map(destination, texture, row_table, column_table, distortion_windows_b(s), d.texture_offset);
 }

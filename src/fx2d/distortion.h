@@ -9,18 +9,30 @@ constexpr int distortion_table_width = 640;
 constexpr int distortion_table_height = 480;
 constexpr int distortion_table_size = distortion_table_width * distortion_table_height;
 
-// T0 .. T5 one after the other, built by build_distortion_tables.
-extern uint8_t distortion_tables[6 * distortion_table_size];
+constexpr int distortion_table_count = 6;
 
-// Added to every texel index; set by table_distortion_a, read by both.
-extern int32_t distortion_texture_offset;
+// The six direction tables and the texture offset the two variants share.
+struct DistortionTables {
+    // T0 .. T5 one after the other, built by build_distortion_tables.
+    uint8_t tables[distortion_table_count * distortion_table_size] = {};
+    // Added to every texel index; set by table_distortion_a, read by both.
+    int32_t texture_offset = 0;
+};
 
-void build_distortion_tables();
+// Table n (0 .. 5) of the set.
+inline const uint8_t* distortion_table(const DistortionTables& d, int n)
+{
+    return d.tables + n * distortion_table_size;
+}
+
+void build_distortion_tables(DistortionTables& d);
 
 // s is a time value chosen by the caller; also sets the texture offset.
-void table_distortion_a(uint32_t* destination, const uint32_t* texture, float s);
-// table_set 0, 1 or 2 picks the pair of tables; any other value draws nothing.
-void table_distortion_b(uint32_t* destination, const uint32_t* texture, float s, int table_set);
+void table_distortion_a(DistortionTables& d, uint32_t* destination, const uint32_t* texture, float s);
+// table_set 0, 1 or 2 picks the pair of tables; any other value draws
+// nothing. Uses the texture offset the last table_distortion_a left.
+void table_distortion_b(const DistortionTables& d, uint32_t* destination, const uint32_t* texture, float s,
+                        int table_set);
 
 // Window origins in table positions: 0 <= x <= 320, 0 <= y <= 240.
 struct DistortionWindows {

@@ -2,7 +2,9 @@
 // lens flare.
 #include "fx2d/flares.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <new>
 #include <vector>
 
@@ -10,11 +12,12 @@
 #include "engine/diagnostics.h"
 #include "engine/matrix.h"
 #include "engine/view.h"
-#include "fx2d/picture_source.h"
 #include "fx2d/safe_convert.h"
 #include "fx2d/sprites.h"
 
-FlareImage flare_images[flare_image_count] = {
+namespace {
+
+const FlareImage flare_table[flare_image_count] = {
     {"flares\\lenz1.raw", 40, 40, 40.0f, -2.0f, nullptr},
     {"flares\\lenz2.raw", 9, 10, 10.0f, -1.3f, nullptr},
     {"flares\\lenz3.raw", 8, 10, 9.0f, -1.0f, nullptr},
@@ -26,52 +29,64 @@ FlareImage flare_images[flare_image_count] = {
     {"flares\\lenz9.raw", 7, 7, 7.0f, 0.9f, nullptr},
 };
 
-uint32_t light_glow[128 * 128];
-
-namespace {
-
-// Reads one raw image: width x height pixels, 3 bytes each (red, green,
+// Reads raw image k: width x height pixels, 3 bytes each (red, green,
 // blue), rows from the top.
-int load_flare_image(FlareImage* image)
+int load_flare_image(FlareSet& set, int k)
 {
-    FILE* f = open_data_file(image->file, "rb");
+    const FlareImage& image = set.images[k];
+    FILE* f = open_data_file(image.file, "rb");
     if (!f) {
-        diag_print("Unable to open %s\n", image->file);
+        diag_print("Unable to open %s\n", image.file);
         return 0;
     }
-    const size_t count = static_cast<size_t>(image->width) * static_cast<size_t>(image->height);
-    if (!image->pixels)
-        image->pixels = new (std::nothrow) uint32_t[count];
+    const size_t count = static_cast<size_t>(image.width) * static_cast<size_t>(image.height);
+    uint32_t* pixels = flare_image_pixels(set, k);
     std::vector<unsigned char> bytes;
     bool read_all = false;
-    if (image->pixels) {
+    if (pixels) {
         bytes.resize(count * 3);
         read_all = std::fread(bytes.data(), 1, bytes.size(), f) == bytes.size();
     }
     std::fclose(f);
-    if (!image->pixels)
+    if (!pixels)
         return 0;
     if (!read_all) {
         // A short file would leave part of the image undefined.
-        diag_print("%s is shorter than %d x %d pixels\n", image->file, image->width, image->height);
+        diag_print("%s is shorter than %d x %d pixels\n", image.file, image.width, image.height);
         return 0;
     }
     for (size_t i = 0; i < count; ++i)
-        image->pixels[i] = (static_cast<uint32_t>(bytes[i * 3]) << 16) |
-                           (static_cast<uint32_t>(bytes[i * 3 + 1]) << 8) | bytes[i * 3 + 2];
+        pixels[i] = (static_cast<uint32_t>(bytes[i * 3]) << 16) | (static_cast<uint32_t>(bytes[i * 3 + 1]) << 8) |
+                    bytes[i * 3 + 2];
     return 1;
 }
 
 }
 
-int load_flares()
+FlareSet::FlareSet() : glow{}
 {
-    if (!read_picture("textures\\light.jpg", light_glow, 128, 128)) {
+    std::copy(std::begin(flare_table), std::end(flare_table), images);
+}
+
+uint32_t* flare_image_pixels(FlareSet& set, int k)
+{
+    FlareImage& image = set.images[k];
+    if (!image.pixels) {
+        const size_t count = static_cast<size_t>(image.width) * static_cast<size_t>(image.height);
+        set.image_store[k].reset(new (std::nothrow) uint32_t[count]);
+        image.pixels = set.image_store[k].get();
+    }
+    return image.pixels;
+}
+
+int load_flares(FlareSet& set, PictureReader reader)
+{
+    if (!read_picture("textures\\light.jpg", set.glow, flare_glow_side, flare_glow_side, reader)) {
         diag_print("Unable to read textures\\light.jpg as a 128 x 128 picture\n");
         return 0;
     }
-    for (FlareImage& image : flare_images)
-        if (!load_flare_image(&image))
+    for (int k = 0; k < flare_image_count; ++k)
+        if (!load_flare_image(set, k))
             return 0;
     return 1;
 }
@@ -96,8 +111,8 @@ int flare_update(Flare* flare, int visible, float t)
     return 1;
 }
 
-void draw_flare_projected(uint32_t* frame, Flare* flare, const Vec3* eye, const FlareProjection* projection, float t,
-                          int with_ghosts)
+void draw_flare_projected(const FlareSet& set, uint32_t* frame, Flare* flare, const Vec3* eye,
+                          const FlareProjection* projection, float t, int with_ghosts)
 {
     // Beside or behind the eye (or not a number): nothing changes.
     if (!(eye->z > 0.0f))
@@ -128,12 +143,12 @@ void draw_flare_projected(uint32_t* frame, Flare* flare, const Vec3* eye, const 
 
     const Vec3& colour = flare->light->colour;
     const float size = flare->intensity * p.scale_x * d;
-    draw_sprite_tinted(p.centre_x + sx, p.centre_y - sy, size, size, frame, light_glow, 128, 128, colour.x, colour.y,
-                       colour.z);
+    draw_sprite_tinted(p.centre_x + sx, p.centre_y - sy, size, size, frame, set.glow, flare_glow_side, flare_glow_side,
+                       colour.x, colour.y, colour.z);
     if (!with_ghosts)
         return;
     const float k = flare->intensity / flare->maximum;
-    for (const FlareImage& ghost : flare_images) {
+    for (const FlareImage& ghost : set.images) {
         if (!ghost.pixels)
             continue;
         const float f = ghost.position_factor;
@@ -142,11 +157,11 @@ void draw_flare_projected(uint32_t* frame, Flare* flare, const Vec3* eye, const 
     }
 }
 
-void draw_flare(uint32_t* frame, Flare* flare, const View* view, float t, int with_ghosts)
+void draw_flare(const FlareSet& set, uint32_t* frame, Flare* flare, const View* view, float t, int with_ghosts)
 {
     Vec3 eye;
     mat_transform_point(&flare->light->position, &view->camera_matrix, &eye);
     FlareProjection projection{view->width,   view->height,  view->centre_x,     view->centre_y,
                                view->scale_x, view->scale_y, view->depth_buffer, view->pitch};
-    draw_flare_projected(frame, flare, &eye, &projection, t, with_ghosts);
+    draw_flare_projected(set, frame, flare, &eye, &projection, t, with_ghosts);
 }

@@ -5,9 +5,7 @@
 
 #include "fx2d/safe_convert.h"
 
-GridPoint mapping_grid[grid_columns * grid_rows];
-
-void grid_build_wave(float, float, float phase, float amplitude, float time)
+void grid_build_wave(MappingGrid& grid, float, float, float phase, float amplitude, float time)
 {
     const float p = phase, a = amplitude, t = time;
     const float c1x = 40.0f * std::cos(1.5f * t) + 20.0f;
@@ -28,13 +26,13 @@ void grid_build_wave(float, float, float phase, float amplitude, float time)
             const float s2 = std::sin(t2), k2 = std::cos(t2);
             const float u = 0.625f * (x2 * k2 - y2 * s2 - c2x) + 256.0f;
             const float v = 128.0f + (x2 * s2 + y2 * k2 - c2y);
-            GridPoint& g = mapping_grid[j * grid_columns + i];
+            GridPoint& g = grid.points[j * grid_columns + i];
             g.u = saturating_trunc(u * 65536.0f);
             g.v = saturating_trunc(v * 65536.0f);
         }
 }
 
-void grid_build_zoom(float amount, float angle)
+void grid_build_zoom(MappingGrid& grid, float amount, float angle)
 {
     if (!(amount > 0.0f))
         amount = 0.0f;
@@ -53,7 +51,7 @@ void grid_build_zoom(float amount, float angle)
             const float l = 1.0f / std::sqrt(jj * jj + k * k + m * m);
             const float u = 160.0f + o * k * l;
             const float v = 120.0f + o * jj * l;
-            GridPoint& p = mapping_grid[j * grid_columns + i];
+            GridPoint& p = grid.points[j * grid_columns + i];
             p.u = clamped_trunc(u * 65536.0f, 65536, 20840448);
             p.v = clamped_trunc(v * 65536.0f, 65536, 15597568);
             p.extra = 0;

@@ -12,28 +12,19 @@
 
 namespace {
 
-constexpr int sprite_side = 256;
-constexpr int sprite_pixels = sprite_side * sprite_side;
-constexpr int shape_count = 8;
+constexpr int sprite_side = particle_sprite_side;
+constexpr int sprite_pixels = particle_sprite_pixels;
 constexpr int n_points = particle_shape_points;
-
-uint32_t sprites[4 * sprite_pixels];
-int slots[particle_count];
-Vec3 shapes[shape_count][n_points];
-Vec3 points[particle_count];
-int points_used = 0;
-
-uint32_t rand_state = 1;
 
 constexpr double two_pi = 2.0 * 3.14159265358979323846;
 constexpr float pi_single = 3.14159274f;
 
-void build_cloud(Vec3* shape, double scale)
+void build_cloud(ParticleBurst& burst, Vec3* shape, double scale)
 {
     for (int n = 0; n < n_points; ++n) {
-        const int r1 = particle_rand();
-        const int r2 = particle_rand();
-        const int r3 = particle_rand();
+        const int r1 = particle_rand(burst);
+        const int r2 = particle_rand(burst);
+        const int r3 = particle_rand(burst);
         shape[n].x = static_cast<float>(scale * (r1 / 32767.0 - 0.5));
         shape[n].y = static_cast<float>(scale * (r2 / 32767.0 - 0.5));
         shape[n].z = static_cast<float>(scale * (r3 / 32767.0 - 0.5));
@@ -108,15 +99,10 @@ void build_closed_curve_7(Vec3* shape)
 
 }
 
-void particle_rand_seed(uint32_t seed)
+int particle_rand(ParticleBurst& burst)
 {
-    rand_state = seed;
-}
-
-int particle_rand()
-{
-    rand_state = rand_state * 1103515245u + 12345u;
-    return static_cast<int>((rand_state >> 16) & 0x7FFF);
+    burst.rand_state = burst.rand_state * 1103515245u + 12345u;
+    return static_cast<int>((burst.rand_state >> 16) & 0x7FFF);
 }
 
 void make_glow_sprite(uint32_t* pixels, int w, int h, float r, float g, float b)
@@ -139,29 +125,30 @@ void make_glow_sprite(uint32_t* pixels, int w, int h, float r, float g, float b)
         }
 }
 
-int particle_burst_setup()
+int particle_burst_setup(ParticleBurst& burst, PictureReader reader)
 {
     // The show draws these numbers once, from the generator's first state.
-    particle_rand_seed(1);
+    burst.rand_state = 1;
+    uint32_t* const sprites = burst.sprites;
     make_glow_sprite(sprites + 0 * sprite_pixels, sprite_side, sprite_side, 1.0f, 1.0f, 1.0f);
     make_glow_sprite(sprites + 1 * sprite_pixels, sprite_side, sprite_side, 0.8f, 0.3f, 0.2f);
     make_glow_sprite(sprites + 2 * sprite_pixels, sprite_side, sprite_side, 0.9f, 0.8f, 0.0f);
     make_glow_sprite(sprites + 3 * sprite_pixels, sprite_side, sprite_side, 0.0f, 0.2f, 0.8f);
     for (int i = 0; i < particle_count; ++i)
-        slots[i] = particle_rand() % 4;
+        burst.slots[i] = particle_rand(burst) % 4;
 
     // Build order 0, 1, 2, 4, 6, 3, 5, 7: the two clouds draw their random
     // numbers in that order.
-    build_cloud(shapes[0], 300.0);
-    build_torus_curve(shapes[1], 9, 3);
-    build_closed_curve_2(shapes[2]);
-    build_spherical_curve_4(shapes[4]);
-    build_spherical_curve_6(shapes[6]);
-    build_cloud(shapes[3], 50.0);
-    build_torus_curve(shapes[5], 2, 7);
-    build_closed_curve_7(shapes[7]);
+    build_cloud(burst, burst.shapes[0], 300.0);
+    build_torus_curve(burst.shapes[1], 9, 3);
+    build_closed_curve_2(burst.shapes[2]);
+    build_spherical_curve_4(burst.shapes[4]);
+    build_spherical_curve_6(burst.shapes[6]);
+    build_cloud(burst, burst.shapes[3], 50.0);
+    build_torus_curve(burst.shapes[5], 2, 7);
+    build_closed_curve_7(burst.shapes[7]);
 
-    const int read = read_picture("gfx\\sprite.jpg", sprites, sprite_side, sprite_side);
+    const int read = read_picture("gfx\\sprite.jpg", sprites, sprite_side, sprite_side, reader);
     if (!read) {
         // A part-read picture would leave slot 0 half-written: start again.
         make_glow_sprite(sprites, sprite_side, sprite_side, 1.0f, 1.0f, 1.0f);
@@ -170,7 +157,7 @@ int particle_burst_setup()
     return read;
 }
 
-int particle_burst_morph(float phase, Vec3* out)
+int particle_burst_morph(const ParticleBurst& burst, float phase, Vec3* out)
 {
     phase = std::fmod(phase, 1023.0f);
     // Negative phases (and NaN) lie in no window.
@@ -178,8 +165,8 @@ int particle_burst_morph(float phase, Vec3* out)
         return 0;
     const int k = static_cast<int>(phase / 128.0f);
     const float s = std::sin(pi_single * (phase - 128.0f * static_cast<float>(k)) / 256.0f);
-    const Vec3* a = shapes[k];
-    const Vec3* b = shapes[(k + 1) % shape_count];
+    const Vec3* a = burst.shapes[k];
+    const Vec3* b = burst.shapes[(k + 1) % particle_shape_count];
     for (int n = 0; n < n_points; ++n) {
         out[n].x = a[n].x + s * (b[n].x - a[n].x);
         out[n].y = a[n].y + s * (b[n].y - a[n].y);
@@ -188,7 +175,8 @@ int particle_burst_morph(float phase, Vec3* out)
     return n_points;
 }
 
-void particle_burst_draw(uint32_t* frame, float ax, float ay, float az, float tx, float ty, float tz, float phase)
+void particle_burst_draw(ParticleBurst& burst, uint32_t* frame, float ax, float ay, float az, float tx, float ty,
+                         float tz, float phase)
 {
     Matrix4 m;
     mat_euler(&m, ax, ay, az);
@@ -198,13 +186,14 @@ void particle_burst_draw(uint32_t* frame, float ax, float ay, float az, float tx
 
     // A pass whose phase lies in no window adds no points, and only the
     // points of this call are drawn.
+    Vec3* const points = burst.points;
     int count = 0;
     for (int pass = 0; pass < 3; ++pass) {
         phase = std::fmod(phase, 1023.0f);
-        count += particle_burst_morph(phase, points + count);
+        count += particle_burst_morph(burst, phase, points + count);
         phase = phase + 10.0f;
     }
-    points_used = count;
+    burst.points_used = count;
     mat_transform_points(points, count, &m, points);
 
     for (int i = 0; i < count; ++i) {
@@ -214,32 +203,7 @@ void particle_burst_draw(uint32_t* frame, float ax, float ay, float az, float tx
         p.x = (116.0f / p.z) * p.x;
         p.y = static_cast<float>((87.0 / p.z) * p.y);
         const float size = 1740.0f / p.z;
-        draw_sprite_add(p.x + 160.0f, p.y + 120.0f, size, size, frame, sprites + slots[i] * sprite_pixels, sprite_side,
-                        sprite_side);
+        const uint32_t* sprite = burst.sprites + burst.slots[i] * sprite_pixels;
+        draw_sprite_add(p.x + 160.0f, p.y + 120.0f, size, size, frame, sprite, sprite_side, sprite_side);
     }
-}
-
-const uint32_t* particle_sprite(int slot)
-{
-    return sprites + (slot & 3) * sprite_pixels;
-}
-
-int particle_slot(int particle)
-{
-    return slots[particle];
-}
-
-const Vec3* particle_shape(int shape)
-{
-    return shapes[shape];
-}
-
-const Vec3* particle_points()
-{
-    return points;
-}
-
-int particle_points_used()
-{
-    return points_used;
 }

@@ -1,31 +1,33 @@
-// The installed picture reader of the effects.
+// The effects' picture readers: the program's loader, checked for the size.
 #include "fx2d/picture_source.h"
+
+#include <algorithm>
 
 #include "loaders/picture.h"
 
 namespace {
-PictureReader installed_reader = nullptr;
 
-// The loader decodes whatever size the file has, so the size is read first.
+// The loader decodes whatever size the file has; only the size asked for is
+// taken.
 int read_with_loader(const char* path, uint32_t* pixels, int width, int height)
 {
-    load_picture(path, nullptr);
-    if (picture_width != width || picture_height != height)
+    const LoadedPicture picture = load_picture(path);
+    if (picture.width != width || picture.height != height)
         return 0;
-    load_picture(path, pixels);
+    std::copy(picture.pixels.begin(), picture.pixels.end(), pixels);
     return 1;
 }
 
 } // namespace
 
-void set_picture_reader(PictureReader reader)
+int loader_picture_reader(const char* path, uint32_t* pixels, int width, int height)
 {
-    installed_reader = reader;
+    return read_with_loader(path, pixels, width, height);
 }
 
-int read_picture(const char* path, uint32_t* pixels, int width, int height)
+int read_picture(const char* path, uint32_t* pixels, int width, int height, PictureReader reader)
 {
     if (!pixels || width < 1 || height < 1)
         return 0;
-    return (installed_reader ? installed_reader : read_with_loader)(path, pixels, width, height);
+    return (reader ? reader : read_with_loader)(path, pixels, width, height);
 }

@@ -1,6 +1,6 @@
 // How the effects read their picture files ("textures\light.jpg",
-// "gfx\sprite.jpg"): through the program's picture loader, or through a
-// reader installed in its place (the tests use fixtures that way).
+// "gfx\sprite.jpg"): through the program's picture loader, or through
+// another reader handed in by the caller (the tests use fixtures that way).
 #pragma once
 #include <cstdint>
 
@@ -10,8 +10,10 @@
 // the buffer. A reader may end the program itself on a missing file.
 using PictureReader = int (*)(const char* path, uint32_t* pixels, int width, int height);
 
-void set_picture_reader(PictureReader reader);
+// The program's picture loader, after checking that the file has exactly
+// that size. A missing or damaged file ends the program.
+int loader_picture_reader(const char* path, uint32_t* pixels, int width, int height);
 
-// Reads through the installed reader, or, when none is installed, through
-// the picture loader after checking that the file has exactly that size.
-int read_picture(const char* path, uint32_t* pixels, int width, int height);
+// Reads through `reader` (the program's loader when null); 0 without
+// pixels or for a size below 1 x 1.
+int read_picture(const char* path, uint32_t* pixels, int width, int height, PictureReader reader);

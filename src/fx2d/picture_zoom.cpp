@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "display/frame.h"
+
 #if !defined(__SSE2__)
 #error "the picture zoom needs SSE2"
 #endif
@@ -19,7 +21,7 @@ void picture_zoom_add(uint32_t* destination, const uint32_t* picture, float widt
     if (w > 1e9f)
         w = 1e9f;
     const float h = 0.75f * w;
-    const float s = w / 320.0f;
+    const float s = w / static_cast<float>(FRAME_WIDTH);
     const float left = 160.0f - 0.5f * w;
     const float top = 120.0f - 0.5f * h;
     const float x0 = left + (std::ceil(left) - left) * s;
@@ -28,19 +30,19 @@ void picture_zoom_add(uint32_t* destination, const uint32_t* picture, float widt
     const int64_t fy0 = static_cast<int64_t>(y0 * 65536.0f);
     const int64_t step = static_cast<int64_t>(s * 65536.0f);
 
-    for (int r = 0; r < 240; ++r) {
+    for (int r = 0; r < FRAME_HEIGHT; ++r) {
         const int64_t y = (fy0 + r * step) >> 16;
         if (y < 0)
             continue;
-        if (y > 239)
+        if (y > FRAME_HEIGHT - 1)
             break;
-        const uint32_t* src = picture + r * 320;
-        uint32_t* d = destination + y * 320;
-        for (int q = 0; q < 320; ++q) {
+        const uint32_t* src = picture + r * FRAME_WIDTH;
+        uint32_t* d = destination + y * FRAME_WIDTH;
+        for (int q = 0; q < FRAME_WIDTH; ++q) {
             const int64_t x = (fx0 + q * step) >> 16;
             if (x < 0)
                 continue;
-            if (x > 319)
+            if (x > FRAME_WIDTH - 1)
                 break;
             const __m128i sum = _mm_adds_epu8(_mm_cvtsi32_si128(static_cast<int>(d[x])),
                                               _mm_cvtsi32_si128(static_cast<int>(src[q])));

@@ -1,6 +1,7 @@
 // The rotated sprite: two triangles of an additive, unlit, depthless fill.
 #include "fx2d/rotated_sprite.h"
 
+#include "display/frame.h"
 #include "engine/materials.h"
 #include "engine/scene.h"
 #include "engine/view.h"
@@ -27,7 +28,8 @@ void draw_clipped(Rasterizer& raster, const View* view, const Material* material
                   const ScreenCorner triangle[3], Vertex records[3])
 {
     ScreenCorner polygon[max_clipped_corners];
-    int count = clip_triangle_to_frame(triangle, 320.0f, 240.0f, polygon);
+    int count = clip_triangle_to_frame(triangle, static_cast<float>(FRAME_WIDTH),
+                                       static_cast<float>(FRAME_HEIGHT), polygon);
     for (int k = 1; k + 1 < count; ++k) {
         set_vertex(&records[0], polygon[0]);
         set_vertex(&records[1], polygon[k]);
@@ -54,11 +56,11 @@ void draw_sprite_rotated(Rasterizer& raster, float x, float y, float w, float h,
     material_set_texture(&material, sprite, SPRITE_MODE, 0, size_code);
     material.opacity = 1.0f;
     View view{};
-    view.width = 320;
-    view.height = 240;
+    view.width = FRAME_WIDTH;
+    view.height = FRAME_HEIGHT;
     view.pixels = destination;
-    view.row_bytes = 320 * 4;
-    view.pitch = 320;
+    view.row_bytes = FRAME_ROW_BYTES;
+    view.pitch = FRAME_WIDTH;
     Vertex records[3]{};
 
     const ScreenCorner first[3] = {corners[0], corners[2], corners[3]};

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "display/frame.h"
 #include "fx2d/safe_convert.h"
 
 RotozoomCorners rotozoom_corners(float angle, float radius)
@@ -30,14 +31,15 @@ void rotozoom(uint32_t* destination, const uint32_t* texture, float angle, float
     // modulo 2^32: any radius walks the same repeating texture.
     uint32_t row_u = wrapping_trunc(c.x0 * 65536.0);
     uint32_t row_v = wrapping_trunc(c.y0 * 65536.0);
-    const uint32_t du = wrapping_trunc((c.x1 - c.x0) * 65536.0 / 320.0);
-    const uint32_t dv = wrapping_trunc((c.y1 - c.y0) * 65536.0 / 320.0);
-    const uint32_t row_du = wrapping_trunc((c.x2 - c.x0) * 65536.0 / 240.0);
-    const uint32_t row_dv = wrapping_trunc((c.y2 - c.y0) * 65536.0 / 240.0);
-    for (int y = 0; y < 240; ++y) {
+    const double width = FRAME_WIDTH, height = FRAME_HEIGHT;
+    const uint32_t du = wrapping_trunc((c.x1 - c.x0) * 65536.0 / width);
+    const uint32_t dv = wrapping_trunc((c.y1 - c.y0) * 65536.0 / width);
+    const uint32_t row_du = wrapping_trunc((c.x2 - c.x0) * 65536.0 / height);
+    const uint32_t row_dv = wrapping_trunc((c.y2 - c.y0) * 65536.0 / height);
+    for (int y = 0; y < FRAME_HEIGHT; ++y) {
         uint32_t u = row_u, v = row_v;
-        uint32_t* d = destination + y * 320;
-        for (int x = 0; x < 320; ++x) {
+        uint32_t* d = destination + y * FRAME_WIDTH;
+        for (int x = 0; x < FRAME_WIDTH; ++x) {
             d[x] = texture[((v >> 8) & 0xFF00) | ((u >> 16) & 0xFF)];
             u += du;
             v += dv;

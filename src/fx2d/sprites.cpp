@@ -5,13 +5,17 @@
 #include <cmath>
 #include <cstdint>
 
+#include "display/frame.h"
 #include "fx2d/safe_convert.h"
 #include "timeline/blenders.h"
 #include "timeline/pixel_lanes.h"
 
 namespace {
 
-constexpr int frame_pitch = 320;
+constexpr int frame_pitch = FRAME_WIDTH;
+// The last column and the last row of the destination are never written.
+constexpr int drawn_columns = FRAME_WIDTH - 1;
+constexpr int drawn_rows = FRAME_HEIGHT - 1;
 constexpr int max_sprite_side = 32767;
 
 bool usable_sprite(const uint32_t* destination, const uint32_t* sprite, int sw, int sh)
@@ -75,7 +79,7 @@ bool sprite_span(float x, float y, float w, float h, int sprite_width, int sprit
     // A first column past 318 or first row past 238 draws nothing. Sprites
     // of a billion pixels or reaching that far to the left or top are
     // dropped too, which keeps every integer below in range.
-    if (!(left <= 318.0f) || !(top <= 238.0f))
+    if (!(left <= static_cast<float>(drawn_columns - 1)) || !(top <= static_cast<float>(drawn_rows - 1)))
         return false;
     if (!(w < 1e9f) || !(h < 1e9f) || !(left > -1e9f) || !(top > -1e9f))
         return false;
@@ -98,12 +102,12 @@ bool sprite_span(float x, float y, float w, float h, int sprite_width, int sprit
         rows += r0;
         r0 = 0;
     }
-    if (columns <= 0 || rows <= 0 || c0 > 318 || r0 > 238)
+    if (columns <= 0 || rows <= 0 || c0 > drawn_columns - 1 || r0 > drawn_rows - 1)
         return false;
-    if (c0 + columns > 319)
-        columns = 319 - c0;
-    if (r0 + rows > 239)
-        rows = 239 - r0;
+    if (c0 + columns > drawn_columns)
+        columns = drawn_columns - c0;
+    if (r0 + rows > drawn_rows)
+        rows = drawn_rows - r0;
 
     span->c0 = static_cast<int>(c0);
     span->r0 = static_cast<int>(r0);
@@ -170,8 +174,8 @@ void draw_sprite_tinted_plain(float x, float y, float w, float h, uint32_t* dest
     if (!usable_sprite(destination, sprite, sprite_width, sprite_height) ||
         !sprite_span(x, y, w, h, sprite_width, sprite_height, &s))
         return;
-    const TintRows tint{product_table + tint_level(r) * 256, product_table + tint_level(g) * 256,
-                        product_table + tint_level(b) * 256};
+    const TintRows tint{product_table.data() + tint_level(r) * 256, product_table.data() + tint_level(g) * 256,
+                        product_table.data() + tint_level(b) * 256};
     add_sprite_plain(s, destination, sprite, sprite_width, sprite_height,
                      [&tint](uint32_t d, uint32_t t) { return add_tinted_pixel(d, t, tint); });
 }

@@ -56,7 +56,7 @@ void decode_rle8(const PictureFile& file, uint32_t* pixels, long count, const ui
 }
 } // namespace
 
-void load_bmp(const char* path, uint32_t* pixels)
+LoadedPicture load_bmp(const char* path, PictureRead read)
 {
     PictureFile file(path, "BMP", "BMP file not found\n");
     uint8_t header[FILE_HEADER + INFO_HEADER] = {};
@@ -68,7 +68,7 @@ void load_bmp(const char* path, uint32_t* pixels)
     const uint8_t* info = header + FILE_HEADER;
     const long width = static_cast<int32_t>(u32_at(info, 4));
     const long height = static_cast<int32_t>(u32_at(info, 8));
-    set_size(file, width, height);
+    LoadedPicture picture = start_picture(file, width, height, read);
 
     const int bits = info[14] | (info[15] << 8);
     const uint32_t compression = u32_at(info, 16);
@@ -88,8 +88,9 @@ void load_bmp(const char* path, uint32_t* pixels)
     } else if (compression == 1 && bits == 8) {
         need(file, data, (count + LONGEST_RUN - 1) / LONGEST_RUN * 2, "the pixel codes");
     }
-    if (!pixels)
-        return;
+    if (read == PictureRead::size_only)
+        return picture;
+    uint32_t* pixels = picture.pixels.data();
 
     uint8_t palette[256 * 4];
     std::memset(palette, 0, sizeof palette);
@@ -125,4 +126,5 @@ void load_bmp(const char* path, uint32_t* pixels)
     }
     // Other combinations leave the buffer as it was.
     flip_rows(pixels, static_cast<int>(width), static_cast<int>(height));
+    return picture;
 }

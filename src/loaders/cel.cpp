@@ -10,7 +10,7 @@ namespace {
 constexpr long HEADER_SIZE = 32;
 }
 
-void load_cel(const char* path, uint32_t* pixels)
+LoadedPicture load_cel(const char* path, PictureRead read)
 {
     PictureFile file(path, "CEL", "CEL file not found\n");
     uint8_t header[HEADER_SIZE];
@@ -18,10 +18,12 @@ void load_cel(const char* path, uint32_t* pixels)
     read_exact(file, header, sizeof header);
     const long width = static_cast<int16_t>(header[2] | (header[3] << 8));
     const long height = static_cast<int16_t>(header[4] | (header[5] << 8));
-    set_size(file, width, height);
+    LoadedPicture picture = start_picture(file, width, height, read);
     need(file, HEADER_SIZE, 768 + width * height, "the palette and pixels");
-    if (!pixels)
-        return;
+    if (read == PictureRead::size_only)
+        return picture;
+    uint32_t* pixels = picture.pixels.data();
 
     read_six_bit_pixels(file, pixels, width * height);
+    return picture;
 }

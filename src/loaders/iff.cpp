@@ -90,7 +90,7 @@ private:
 };
 } // namespace
 
-void load_iff(const char* path, uint32_t* pixels)
+LoadedPicture load_iff(const char* path, PictureRead read)
 {
     PictureFile file(path, "LBM/IFF", "LBM/IFF file not found\n");
     uint8_t head[HEAD_SIZE];
@@ -102,7 +102,7 @@ void load_iff(const char* path, uint32_t* pixels)
         damaged(file, "it is not an ILBM or PBM picture with its bitmap header first");
     const long width = be16_at(head + 20);
     const long height = be16_at(head + 22);
-    set_size(file, width, height);
+    LoadedPicture picture = start_picture(file, width, height, read);
     const int planes = head[28];
     const int masking = head[29];
     const int compression = head[30];
@@ -137,8 +137,9 @@ void load_iff(const char* path, uint32_t* pixels)
     if (body_bytes > (compression ? LONGEST_RUN : 1) * body.size)
         damaged(file, "its body of %ld bytes cannot hold %ld rows of %ld pixels", body.size, height,
                 width);
-    if (!pixels)
-        return;
+    if (read == PictureRead::size_only)
+        return picture;
+    uint32_t* pixels = picture.pixels.data();
 
     std::vector<uint8_t> row(static_cast<size_t>(plane_row * stored_planes));
     BodyReader reader(file, body, compression == 1);
@@ -165,7 +166,7 @@ void load_iff(const char* path, uint32_t* pixels)
         const long count = width * height;
         for (long i = 0; i < count; ++i)
             pixels[i] = rgb(pixels[i], pixels[i] >> 8, pixels[i] >> 16);
-        return;
+        return picture;
     }
     // Indices through the colour map; without one, a grey ramp over the
     // indices the planes can hold.
@@ -188,4 +189,5 @@ void load_iff(const char* path, uint32_t* pixels)
     const long count = width * height;
     for (long i = 0; i < count; ++i)
         pixels[i] = colours[pixels[i] & 0xFF];
+    return picture;
 }

@@ -3,6 +3,8 @@
 // path, with libjpeg's own message and the file's name.
 #include <csetjmp>
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 #include <jpeglib.h>
 
@@ -42,11 +44,12 @@ enum class Outcome { decoded, corrupt, too_large, not_grey_or_colour };
 struct Decoded {
     long width = 0, height = 0;
     int components = 0;
+    std::vector<uint32_t> pixels;  // for a whole read
 };
 
 // Everything libjpeg touches lives in this frame, so that an error can jump
 // back to it and release the decompressor before the program ends.
-Outcome decode(FILE* f, uint32_t* pixels, ErrorManager& errors, Decoded& out)
+Outcome decode(FILE* f, PictureRead read, ErrorManager& errors, Decoded& out)
 {
     jpeg_decompress_struct info = {};
     info.err = jpeg_std_error(&errors.standard);
@@ -69,7 +72,7 @@ Outcome decode(FILE* f, uint32_t* pixels, ErrorManager& errors, Decoded& out)
     out.width = info.output_width;
     out.height = info.output_height;
     out.components = info.output_components;
-    if (!pixels) {
+    if (read == PictureRead::size_only) {
         jpeg_destroy_decompress(&info);
         return Outcome::decoded;
     }
@@ -77,6 +80,8 @@ Outcome decode(FILE* f, uint32_t* pixels, ErrorManager& errors, Decoded& out)
         jpeg_destroy_decompress(&info);
         return Outcome::not_grey_or_colour;
     }
+    out.pixels.assign(static_cast<size_t>(out.width) * static_cast<size_t>(out.height), 0);
+    uint32_t* pixels = out.pixels.data();
     JSAMPARRAY row = (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
                                                info.output_width * info.output_components, 1);
     while (info.output_scanline < info.output_height) {
@@ -98,13 +103,13 @@ Outcome decode(FILE* f, uint32_t* pixels, ErrorManager& errors, Decoded& out)
 }
 } // namespace
 
-void load_jpeg(const char* path, uint32_t* pixels)
+LoadedPicture load_jpeg(const char* path, PictureRead read)
 {
     PictureFile file(path, "JPG", "JPG file not found (%s)\n");
     ErrorManager errors;
     errors.path = path;
     Decoded decoded;
-    switch (decode(file.f, pixels, errors, decoded)) {
+    switch (decode(file.f, read, errors, decoded)) {
     case Outcome::corrupt:
         damaged(file, "%s", errors.message);
     case Outcome::not_grey_or_colour:
@@ -114,5 +119,7 @@ void load_jpeg(const char* path, uint32_t* pixels)
     case Outcome::decoded:
         break;
     }
-    set_size(file, decoded.width, decoded.height);
+    LoadedPicture picture = start_picture(file, decoded.width, decoded.height, PictureRead::size_only);
+    picture.pixels = std::move(decoded.pixels);
+    return picture;
 }

@@ -14,11 +14,6 @@ constexpr long POINT_SIZE = 16;            // A.x, A.y, B.x, B.y
 // Grid B stands to the right of grid A in the file's coordinates.
 constexpr float B_SHIFT = 320.0f;
 
-MorphGrid grid_a;
-MorphGrid grid_b;
-MorphTriangleDrawer triangle_drawer = nullptr;
-
-
 [[noreturn]] void damaged(const char* path, const char* reason, long long a, long long b)
 {
     fatal_error("MORPH file %s is damaged: %s (%lld, %lld)\n", path, reason, a, b);
@@ -28,48 +23,49 @@ struct PointPair {
     float ax, ay, bx, by;  // B moved back into the second picture's own coordinates
 };
 
-PointPair point_pair(int row, int column)
+PointPair point_pair(const MorphGrids& grids, int row, int column)
 {
-    const MorphPoint& a = grid_a.point[row][column];
-    const MorphPoint& b = grid_b.point[row][column];
+    const MorphPoint& a = grids.a.point[row][column];
+    const MorphPoint& b = grids.b.point[row][column];
     return {static_cast<float>(a.x), static_cast<float>(a.y), static_cast<float>(b.x) - B_SHIFT,
             static_cast<float>(b.y)};
 }
 
-MorphCorner forward_corner(float t, int row, int column)
+MorphCorner forward_corner(const MorphGrids& grids, float t, int row, int column)
 {
-    const PointPair p = point_pair(row, column);
+    const PointPair p = point_pair(grids, row, column);
     return {p.ax + t * (p.bx - p.ax), p.ay + t * (p.by - p.ay), p.ax, p.ay};
 }
 
-MorphCorner backward_corner(float t, int row, int column)
+MorphCorner backward_corner(const MorphGrids& grids, float t, int row, int column)
 {
-    const PointPair p = point_pair(row, column);
+    const PointPair p = point_pair(grids, row, column);
     return {p.bx + t * (p.ax - p.bx), p.by + t * (p.ay - p.by), p.bx, p.by};
 }
 
-void draw_cells(float t, const uint32_t* source, uint32_t* destination,
-                MorphCorner (*corner)(float, int, int))
+void draw_cells(const MorphGrids& grids, float t, const uint32_t* source, uint32_t* destination,
+                MorphTriangleDrawer drawer,
+                MorphCorner (*corner)(const MorphGrids&, float, int, int))
 {
     if (!(t > 0.0f))  // NaN too
         t = 0.0f;
     if (t > 1.0f)
         t = 1.0f;
-    if (!triangle_drawer)
+    if (!drawer)
         return;
     for (int r = 0; r < MORPH_ROWS - 1; ++r)
         for (int c = 0; c < MORPH_COLUMNS - 1; ++c) {
-            const MorphCorner top_left = corner(t, r, c);
-            const MorphCorner top_right = corner(t, r, c + 1);
-            const MorphCorner bottom_left = corner(t, r + 1, c);
-            const MorphCorner bottom_right = corner(t, r + 1, c + 1);
-            triangle_drawer(&top_left, &top_right, &bottom_left, destination, source);
-            triangle_drawer(&bottom_right, &top_right, &bottom_left, destination, source);
+            const MorphCorner top_left = corner(grids, t, r, c);
+            const MorphCorner top_right = corner(grids, t, r, c + 1);
+            const MorphCorner bottom_left = corner(grids, t, r + 1, c);
+            const MorphCorner bottom_right = corner(grids, t, r + 1, c + 1);
+            drawer(&top_left, &top_right, &bottom_left, destination, source);
+            drawer(&bottom_right, &top_right, &bottom_left, destination, source);
         }
 }
 } // namespace
 
-int morph_load(const char* path)
+int morph_load(MorphGrids* grids, const char* path)
 {
     FileHandle file(open_data_file(path, "rb"));
     if (!file)
@@ -100,34 +96,21 @@ int morph_load(const char* path)
             b.x = static_cast<int32_t>(read_u32(f));
             b.y = static_cast<int32_t>(read_u32(f));
             if (r < MORPH_ROWS && c < MORPH_COLUMNS) {
-                grid_a.point[r][c] = a;
-                grid_b.point[r][c] = b;
+                grids->a.point[r][c] = a;
+                grids->b.point[r][c] = b;
             }
         }
     return 1;
 }
 
-const MorphGrid* morph_grid_a()
+void morph_draw_forward(const MorphGrids& grids, float t, const uint32_t* source,
+                        uint32_t* destination, MorphTriangleDrawer drawer)
 {
-    return &grid_a;
+    draw_cells(grids, t, source, destination, drawer, forward_corner);
 }
 
-const MorphGrid* morph_grid_b()
+void morph_draw_backward(const MorphGrids& grids, float t, const uint32_t* source,
+                         uint32_t* destination, MorphTriangleDrawer drawer)
 {
-    return &grid_b;
-}
-
-void morph_set_drawer(MorphTriangleDrawer drawer)
-{
-    triangle_drawer = drawer;
-}
-
-void morph_draw_forward(float t, const uint32_t* source, uint32_t* destination)
-{
-    draw_cells(t, source, destination, forward_corner);
-}
-
-void morph_draw_backward(float t, const uint32_t* source, uint32_t* destination)
-{
-    draw_cells(t, source, destination, backward_corner);
+    draw_cells(grids, t, source, destination, drawer, backward_corner);
 }

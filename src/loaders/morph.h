@@ -15,6 +15,13 @@ struct MorphGrid {
     MorphPoint point[MORPH_ROWS][MORPH_COLUMNS];
 };
 
+// The two grids of a morph file. Grid B's x coordinates are as stored, 320
+// to the right of the second picture's own.
+struct MorphGrids {
+    MorphGrid a;
+    MorphGrid b;
+};
+
 // One corner of a warped triangle, in pixels.
 struct MorphCorner {
     float dest_x, dest_y;
@@ -32,18 +39,13 @@ using MorphTriangleDrawer = void (*)(const MorphCorner* c1, const MorphCorner* c
 // Rows past 7 and columns past 9 are read and dropped; a file whose counts
 // do not fit its bytes ends the program with a message. Returns 1 when the
 // grids were read, else 0.
-int morph_load(const char* path);
+int morph_load(MorphGrids* grids, const char* path);
 
-// The grids as last read (all zero before any load). Grid B's x coordinates
-// are as stored, 320 to the right of the second picture's own.
-const MorphGrid* morph_grid_a();
-const MorphGrid* morph_grid_b();
-
-// The routine the draw calls below hand their triangles to.
-void morph_set_drawer(MorphTriangleDrawer drawer);
-
-// t clamped to 0..1; two triangles for each of the 8 x 6 cells, row by row.
-// Forward: corners move from grid A towards B, sampled at A in `source`.
-// Backward: corners move from B towards A, sampled at B in `source`.
-void morph_draw_forward(float t, const uint32_t* source, uint32_t* destination);
-void morph_draw_backward(float t, const uint32_t* source, uint32_t* destination);
+// t clamped to 0..1; two triangles for each of the 8 x 6 cells, row by row,
+// each handed to `drawer`. Forward: corners move from grid A towards B,
+// sampled at A in `source`. Backward: corners move from B towards A, sampled
+// at B in `source`.
+void morph_draw_forward(const MorphGrids& grids, float t, const uint32_t* source,
+                        uint32_t* destination, MorphTriangleDrawer drawer);
+void morph_draw_backward(const MorphGrids& grids, float t, const uint32_t* source,
+                         uint32_t* destination, MorphTriangleDrawer drawer);

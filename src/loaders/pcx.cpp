@@ -49,7 +49,7 @@ void decode_line(const PictureFile& file, uint8_t* line, long length)
 }
 } // namespace
 
-void load_pcx(const char* path, uint32_t* pixels)
+LoadedPicture load_pcx(const char* path, PictureRead read)
 {
     PictureFile file(path, "PCX", "PCX file not found\n");
     uint8_t header[HEADER_SIZE];
@@ -57,7 +57,7 @@ void load_pcx(const char* path, uint32_t* pixels)
     read_exact(file, header, sizeof header);
     const long width = u16_at(header, 8) - u16_at(header, 4) + 1;
     const long height = u16_at(header, 10) - u16_at(header, 6) + 1;
-    set_size(file, width, height);
+    LoadedPicture picture = start_picture(file, width, height, read);
 
     const int planes = header[65];
     const long bytes_per_line = u16_at(header, 66);
@@ -69,8 +69,9 @@ void load_pcx(const char* path, uint32_t* pixels)
     if (line_length * height > LONGEST_RUN * (file.size - HEADER_SIZE))
         damaged(file, "%ld lines of %ld bytes cannot come from %ld bytes of data", height,
                 line_length, file.size - HEADER_SIZE);
-    if (!pixels)
-        return;
+    if (read == PictureRead::size_only)
+        return picture;
+    uint32_t* pixels = picture.pixels.data();
 
     uint8_t palette[768];
     read_palette(file, header, palette);
@@ -90,4 +91,5 @@ void load_pcx(const char* path, uint32_t* pixels)
         }
         // Other plane counts leave the row as it was.
     }
+    return picture;
 }

@@ -6,22 +6,18 @@
 #include "engine/diagnostics.h"
 #include "engine/names.h"
 
-int picture_width = 0;
-int picture_height = 0;
-
 namespace {
 struct Reader {
     const char* extension;
-    void (*load)(const char* path, uint32_t* pixels);
+    LoadedPicture (*load)(const char* path, PictureRead read);
 };
 
 const Reader readers[] = {
     {"PCX", load_pcx}, {"TGA", load_tga}, {"BMP", load_bmp}, {"IFF", load_iff}, {"LBM", load_iff},
     {"RIX", load_rix}, {"SCX", load_rix}, {"JPG", load_jpeg}, {"CEL", load_cel},
 };
-} // namespace
 
-void load_picture(const char* path, uint32_t* pixels)
+LoadedPicture read_picture_file(const char* path, PictureRead read)
 {
     // The text after the last dot anywhere in the path, cut to three
     // characters: "x.jpeg" is a .JPE file, and a dot in a folder name counts.
@@ -31,9 +27,19 @@ void load_picture(const char* path, uint32_t* pixels)
     char extension[4] = {0, 0, 0, 0};
     std::strncpy(extension, dot + 1, 3);
     for (const Reader& reader : readers)
-        if (name_equal_nocase(extension, reader.extension)) {
-            reader.load(path, pixels);
-            return;
-        }
+        if (name_equal_nocase(extension, reader.extension))
+            return reader.load(path, read);
     fatal_error("sorry, files of .%s type are not supported\n", extension);
+}
+} // namespace
+
+LoadedPicture load_picture(const char* path)
+{
+    return read_picture_file(path, PictureRead::whole);
+}
+
+PictureSize load_picture_size(const char* path)
+{
+    const LoadedPicture header = read_picture_file(path, PictureRead::size_only);
+    return {header.width, header.height};
 }

@@ -3,23 +3,41 @@
 // decoded into 32-bit pixels 0x00RRGGBB, top row first, no row padding.
 #pragma once
 #include <cstdint>
+#include <vector>
 
-// Width and height of the picture read by the last call, in either mode.
-extern int picture_width;
-extern int picture_height;
+// The size a picture file declares.
+struct PictureSize {
+    int width = 0;
+    int height = 0;
+};
 
-// Without pixels: reads only the size into picture_width and picture_height.
-// With pixels (at least picture_width x picture_height of them): decodes the
-// whole picture. `path` is a data name ("gfx\\title1.pcx"). A missing file,
-// an extension that is not read, or a damaged file ends the program with a
-// message; so does a picture of more than 8192 pixels on a side.
-void load_picture(const char* path, uint32_t* pixels);
+// A decoded picture: width x height pixels, top row first.
+struct LoadedPicture {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;
+};
 
-// The readers behind load_picture, one per kind of file, same contract.
-void load_pcx(const char* path, uint32_t* pixels);
-void load_tga(const char* path, uint32_t* pixels);
-void load_bmp(const char* path, uint32_t* pixels);
-void load_iff(const char* path, uint32_t* pixels);  // .IFF and .LBM
-void load_rix(const char* path, uint32_t* pixels);  // .RIX and .SCX
-void load_jpeg(const char* path, uint32_t* pixels);
-void load_cel(const char* path, uint32_t* pixels);
+// Decodes the whole picture. `path` is a data name ("gfx\\title1.pcx"). A
+// missing file, an extension or a variant that is not read, or a damaged
+// file ends the program with a message; so does a picture of more than 8192
+// pixels on a side.
+LoadedPicture load_picture(const char* path);
+
+// Reads only the header's size, for a caller that needs nothing else; the
+// same files end the program as with load_picture, except faults that only
+// decoding finds.
+PictureSize load_picture_size(const char* path);
+
+// What a reader is asked for: the header's size alone, or the whole picture.
+enum class PictureRead { size_only, whole };
+
+// The readers behind load_picture, one per kind of file. With size_only the
+// result's pixels stay empty.
+LoadedPicture load_pcx(const char* path, PictureRead read);
+LoadedPicture load_tga(const char* path, PictureRead read);
+LoadedPicture load_bmp(const char* path, PictureRead read);
+LoadedPicture load_iff(const char* path, PictureRead read);  // .IFF and .LBM
+LoadedPicture load_rix(const char* path, PictureRead read);  // .RIX and .SCX
+LoadedPicture load_jpeg(const char* path, PictureRead read);
+LoadedPicture load_cel(const char* path, PictureRead read);

@@ -8,7 +8,6 @@
 #include "engine/data_path.h"
 #include "engine/diagnostics.h"
 #include "engine/file_io.h"
-#include "loaders/picture.h"
 
 namespace picture_file {
 
@@ -36,13 +35,17 @@ void damaged(const PictureFile& file, const char* fmt, ...)
     fatal_error("%s file %s is damaged: %s\n", file.kind, file.path, reason);
 }
 
-void set_size(const PictureFile& file, long width, long height)
+LoadedPicture start_picture(const PictureFile& file, long width, long height, PictureRead read)
 {
     if (width < 1 || height < 1 || width > MAX_SIDE || height > MAX_SIDE)
         damaged(file, "its size %ld x %ld is out of range (1 to %ld a side)", width, height,
                 MAX_SIDE);
-    picture_width = static_cast<int>(width);
-    picture_height = static_cast<int>(height);
+    LoadedPicture picture;
+    picture.width = static_cast<int>(width);
+    picture.height = static_cast<int>(height);
+    if (read == PictureRead::whole)
+        picture.pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+    return picture;
 }
 
 void need(const PictureFile& file, long offset, long long bytes, const char* what)

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "loaders/picture.h"
+
 namespace picture_file {
 
 // The largest side a picture may declare.
@@ -30,9 +32,9 @@ public:
 [[noreturn]] void damaged(const PictureFile& file, const char* fmt, ...)
     __attribute__((format(printf, 2, 3)));
 
-// Checks a declared size (1 to MAX_SIDE a side) and records it in
-// picture_width and picture_height.
-void set_size(const PictureFile& file, long width, long height);
+// Checks a declared size (1 to MAX_SIDE a side) and returns a picture of
+// that size; for a whole read its pixels are there, all 0.
+LoadedPicture start_picture(const PictureFile& file, long width, long height, PictureRead read);
 
 // Ends the program unless `bytes` bytes lie in the file from `offset` on.
 void need(const PictureFile& file, long offset, long long bytes, const char* what);

@@ -12,7 +12,7 @@ namespace {
 constexpr long HEADER_SIZE = 10;
 }
 
-void load_rix(const char* path, uint32_t* pixels)
+LoadedPicture load_rix(const char* path, PictureRead read)
 {
     PictureFile file(path, "RIX", "RIX file not found\n");
     uint8_t header[HEADER_SIZE];
@@ -24,16 +24,17 @@ void load_rix(const char* path, uint32_t* pixels)
         // The size is taken before the magic is looked at, so a size-only
         // call passes; decoding then refuses the file. A size that could not
         // be a picture's is refused at once.
-        if (pixels || width < 1 || height < 1 || width > MAX_SIDE || height > MAX_SIDE)
+        if (read == PictureRead::whole || width < 1 || height < 1 || width > MAX_SIDE ||
+            height > MAX_SIDE)
             fatal_error("%s is not a valid .RIX file\n", path);
-        picture_width = static_cast<int>(width);
-        picture_height = static_cast<int>(height);
-        return;
+        return start_picture(file, width, height, read);
     }
-    set_size(file, width, height);
+    LoadedPicture picture = start_picture(file, width, height, read);
     need(file, HEADER_SIZE, 768 + width * height, "the palette and pixels");
-    if (!pixels)
-        return;
+    if (read == PictureRead::size_only)
+        return picture;
+    uint32_t* pixels = picture.pixels.data();
 
     read_six_bit_pixels(file, pixels, width * height);
+    return picture;
 }

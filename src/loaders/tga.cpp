@@ -60,7 +60,7 @@ void decode_packets(const PictureFile& file, uint32_t* pixels, long count, int s
 }
 } // namespace
 
-void load_tga(const char* path, uint32_t* pixels)
+LoadedPicture load_tga(const char* path, PictureRead read)
 {
     PictureFile file(path, "TGA", "TGA file not found\n");
     uint8_t header[HEADER_SIZE];
@@ -72,7 +72,7 @@ void load_tga(const char* path, uint32_t* pixels)
     const long map_bytes = map_type == 1 ? (header[5] | (header[6] << 8)) * header[7] / 8 : 0;
     const long width = header[12] | (header[13] << 8);
     const long height = header[14] | (header[15] << 8);
-    set_size(file, width, height);
+    LoadedPicture picture = start_picture(file, width, height, read);
 
     const int size = value_size(type);
     const long data = HEADER_SIZE + id_length + map_bytes;
@@ -81,8 +81,9 @@ void load_tga(const char* path, uint32_t* pixels)
         need(file, data, count * size, "the pixels");
     else if (type == 9 || type == 10)
         need(file, data, (count + PACKET_PIXELS - 1) / PACKET_PIXELS * (1 + size), "the packets");
-    if (!pixels)
-        return;
+    if (read == PictureRead::size_only)
+        return picture;
+    uint32_t* pixels = picture.pixels.data();
 
     // The colour map is taken as blue, green, red entries whatever its entry
     // size; what does not fit the 256 entries is passed over.
@@ -104,4 +105,5 @@ void load_tga(const char* path, uint32_t* pixels)
     // Other image types leave the buffer as it was; every picture is flipped,
     // the origin bit of the descriptor is not looked at.
     flip_rows(pixels, static_cast<int>(width), static_cast<int>(height));
+    return picture;
 }

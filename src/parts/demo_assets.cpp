@@ -3,6 +3,7 @@
 #include "parts/demo_assets.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #include "engine/mesh_object.h"
 #include "loaders/picture.h"
@@ -13,16 +14,15 @@ Picture* picture_from_file(const char* path)
     auto* picture = static_cast<Picture*>(std::malloc(sizeof(Picture)));
     if (!picture)
         return nullptr;
-    load_picture(path, nullptr);
-    picture->width = picture_width;
-    picture->height = picture_height;
-    picture->pixels = static_cast<uint32_t*>(
-        std::malloc(static_cast<size_t>(picture_width) * static_cast<size_t>(picture_height) * 4));
+    const LoadedPicture loaded = load_picture(path);
+    picture->width = loaded.width;
+    picture->height = loaded.height;
+    picture->pixels = static_cast<uint32_t*>(std::malloc(loaded.pixels.size() * 4));
     if (!picture->pixels) {
         std::free(picture);
         return nullptr;
     }
-    load_picture(path, picture->pixels);
+    std::memcpy(picture->pixels, loaded.pixels.data(), loaded.pixels.size() * 4);
     return picture;
 }
 
@@ -31,23 +31,17 @@ TextureImage* texture_from_file(const char* path)
     auto* texture = static_cast<TextureImage*>(std::malloc(sizeof(TextureImage)));
     if (!texture)
         return nullptr;
-    load_picture(path, nullptr);
-    const int w = picture_width, h = picture_height;
+    const LoadedPicture original = load_picture(path);
+    const int w = original.width, h = original.height;
     texture->width = texture_side(w);
     texture->height = texture_side(h);
     texture->pixels = static_cast<uint32_t*>(
         std::malloc(static_cast<size_t>(texture->width) * static_cast<size_t>(texture->height) * 4));
-    auto* original =
-        static_cast<uint32_t*>(std::malloc(static_cast<size_t>(w) * static_cast<size_t>(h) * 4));
-    if (!texture->pixels || !original) {
-        std::free(original);
-        std::free(texture->pixels);
+    if (!texture->pixels) {
         std::free(texture);
         return nullptr;
     }
-    load_picture(path, original);
-    texture->size_code = resample_texture(original, texture->pixels, w, h);
-    std::free(original);
+    texture->size_code = resample_texture(original.pixels.data(), texture->pixels, w, h);
     return texture;
 }
 

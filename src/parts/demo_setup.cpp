@@ -11,15 +11,13 @@
 #include "engine/mesh_object.h"
 #include "engine/render.h"
 #include "engine/view.h"
-#include "fx2d/distortion.h"
-#include "fx2d/flares.h"
 #include "fx2d/frame_utils.h"
-#include "fx2d/lag_rotation.h"
-#include "fx2d/particle_burst.h"
-#include "loaders/load_3ds.h"
-#include "loaders/visibility.h"
+#include "engine/lag_rotation.h"
 #include "engine/motion.h"
 #include "engine/projected_light.h"
+#include "loaders/load_3ds.h"
+#include "loaders/morph.h"
+#include "loaders/visibility.h"
 #include "parts/demo_assets.h"
 #include "parts/show.h"
 #include "parts/silhouettes.h"
@@ -31,6 +29,9 @@ namespace {
 // What every table entry holds until its load replaces it.
 Picture picture_marker;
 TextureImage texture_marker;
+
+// The grids of the portraits' morph.
+constexpr const char* MORPH_FILE = "data\\kshy.amf";
 
 // Frames of the dancer recorded as silhouettes before the show.
 constexpr int WARM_UP_FRAMES = 200;
@@ -345,7 +346,8 @@ bool demo_init(Show& show, const DemoOptions& options)
     const TextureImage* cmap1 = load_texture(show, TEX_CMAP1, "textures\\cmap1.jpg");
     if (!load_scene(&show.dings, "3d\\dings.3ds"))
         return false;
-    if (show.dings.object_count < 1 || !lag_init(&show.dings.objects[0]))
+    if (show.dings.object_count < 1 ||
+        !lag_init(show.effects.lag, &show.dings.objects[0], options.lite))
         return false;
     bind(&show.dings, DEFAULT_MATERIAL_NAME, cmap1, MODE_WORD_LIT_AFFINE);
 
@@ -391,10 +393,15 @@ bool demo_init(Show& show, const DemoOptions& options)
     select_blenders(FRAME_WIDTH, FRAME_HEIGHT, !options.fast_kernels);
 
     // 20. The 2D effects' pictures and tables.
-    if (!load_flares())
+    if (!load_flares(show.effects.flares))
         return false;
-    particle_burst_setup();
-    build_distortion_tables();
+    particle_burst_setup(show.effects.burst);
+    build_distortion_tables(show.effects.distortion);
+
+    // The picture morph's grids, read now so that no file is read during the
+    // show.
+    if (!morph_load(&show.morph_grids, MORPH_FILE))
+        fatal_error("morph file %s could not be read\n", MORPH_FILE);
 
     // 21. The warp's row offsets.
     for (int row = 0; row < FRAME_HEIGHT; ++row)

@@ -6,15 +6,16 @@
 
 #include <cstring>
 
+#include "display/frame.h"
 #include "fx2d/safe_convert.h"
 #include "timeline/blenders.h"
 #include "timeline/pixel_lanes.h"
 
 namespace {
 
-constexpr int width = 320;
-constexpr int height = 240;
-constexpr int frame_pixels = width * height;
+constexpr int width = FRAME_WIDTH;
+constexpr int height = FRAME_HEIGHT;
+constexpr int frame_pixels = FRAME_PIXELS;
 
 }
 
@@ -180,8 +181,8 @@ inline uint32_t min255(uint32_t v)
 
 inline void blur_pixel(uint32_t* frame, const BlurSetup& s, int x, int y)
 {
-    const int32_t* self = product_table + s.self_level * 256;
-    const int32_t* inner = product_table + s.inner_level * 256;
+    const int32_t* self = product_table.data() + s.self_level * 256;
+    const int32_t* inner = product_table.data() + s.inner_level * 256;
     const uint32_t p = frame[y * width + x];
     const uint32_t q = frame[s.source_y[y] * width + s.source_x[x]];
     const uint32_t r = min255((self[(p >> 16) & 0xFF] & 0xFF) + (inner[(q >> 16) & 0xFF] & 0xFF));
@@ -284,8 +285,8 @@ void radial_blur_mmx(uint32_t* frame, float centre_x, float centre_y, float step
         taps_recent_left[x] = d >= 1 && d <= 3;
     }
 
-    const int32_t* self = product_table + s.self_level * 256;
-    const int32_t* inner = product_table + s.inner_level * 256;
+    const int32_t* self = product_table.data() + s.self_level * 256;
+    const int32_t* inner = product_table.data() + s.inner_level * 256;
     blur_quadrant_rows(s, [&](int y, int first, int direction) {
         if (s.source_y[y] != y) {
             int x = direction > 0 ? first : first - 3;

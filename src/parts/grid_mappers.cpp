@@ -1,8 +1,8 @@
-// Filling a frame through the mapping grid: the texture mapper in a plain
-// and a fast form, and the frame mapper.
+// Filling a frame through a mapping grid: the texture mapper in a plain and
+// a fast form, and the frame mapper.
 #include "parts/grid_mappers.h"
 
-#include "fx2d/mapping_grid.h"
+#include "display/frame.h"
 #include "timeline/blenders.h"
 
 #if !defined(__SSE2__)
@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr int width = 320;
 constexpr int cell = 8;
 
 // 16.16 values step in 32-bit arithmetic that wraps, and differences are
@@ -26,15 +25,26 @@ struct CellCorners {
     uint32_t tl_u, tl_v, tr_u, tr_v, bl_u, bl_v, br_u, br_v;
 };
 
-inline CellCorners corners(int ci, int cj)
+// The corners of cell (ci, cj), each u passed through hold_u and each v
+// through hold_v.
+template <typename HoldU, typename HoldV>
+inline CellCorners cell_corners(const MappingGrid& grid, int ci, int cj, HoldU hold_u, HoldV hold_v)
 {
-    const GridPoint& tl = mapping_grid[cj * grid_columns + ci];
-    const GridPoint& tr = mapping_grid[cj * grid_columns + ci + 1];
-    const GridPoint& bl = mapping_grid[(cj + 1) * grid_columns + ci];
-    const GridPoint& br = mapping_grid[(cj + 1) * grid_columns + ci + 1];
-    return {static_cast<uint32_t>(tl.u), static_cast<uint32_t>(tl.v), static_cast<uint32_t>(tr.u),
-            static_cast<uint32_t>(tr.v), static_cast<uint32_t>(bl.u), static_cast<uint32_t>(bl.v),
-            static_cast<uint32_t>(br.u), static_cast<uint32_t>(br.v)};
+    const GridPoint* top = grid.points + cj * grid_columns + ci;
+    const GridPoint* bottom = top + grid_columns;
+    return {hold_u(top[0].u),    hold_v(top[0].v),    hold_u(top[1].u),    hold_v(top[1].v),
+            hold_u(bottom[0].u), hold_v(bottom[0].v), hold_u(bottom[1].u), hold_v(bottom[1].v)};
+}
+
+// The texture mappers take the corners as they are: the texture repeats.
+inline uint32_t as_is(int32_t value)
+{
+    return static_cast<uint32_t>(value);
+}
+
+inline auto texture_corners(const MappingGrid& grid)
+{
+    return [&grid](int ci, int cj) { return cell_corners(grid, ci, cj, as_is, as_is); };
 }
 
 inline int held(int n, int limit)
@@ -55,8 +65,8 @@ void walk_cells(uint32_t* destination, int cells_across, int cells_down, Corners
             uint32_t lu = c.tl_u, lv = c.tl_v, ru = c.tr_u, rv = c.tr_v;
             const uint32_t dlu = eighth(c.bl_u, c.tl_u), dlv = eighth(c.bl_v, c.tl_v);
             const uint32_t dru = eighth(c.br_u, c.tr_u), drv = eighth(c.br_v, c.tr_v);
-            uint32_t* d = destination + cj * cell * width + ci * cell;
-            for (int py = 0; py < cell; ++py, d += width) {
+            uint32_t* d = destination + cj * cell * FRAME_WIDTH + ci * cell;
+            for (int py = 0; py < cell; ++py, d += FRAME_WIDTH) {
                 row(d, lu, lv, eighth(ru, lu), eighth(rv, lv));
                 lu += dlu;
                 lv += dlv;
@@ -73,9 +83,10 @@ inline uint32_t texel_index(uint32_t u, uint32_t v)
 
 }
 
-void grid_map_texture_plain(uint32_t* destination, const uint32_t* texture, int cells_across, int cells_down)
+void grid_map_texture_plain(const MappingGrid& grid, uint32_t* destination, const uint32_t* texture,
+                            int cells_across, int cells_down)
 {
-    walk_cells(destination, cells_across, cells_down, corners,
+    walk_cells(destination, cells_across, cells_down, texture_corners(grid),
                [texture](uint32_t* d, uint32_t u, uint32_t v, uint32_t du, uint32_t dv) {
                    for (int x = 0; x < cell; ++x, u += du, v += dv)
                        d[x] = texture[texel_index(u, v)];
@@ -85,12 +96,13 @@ void grid_map_texture_plain(uint32_t* destination, const uint32_t* texture, int 
 // The eight positions of a cell row are stepped in two registers of four
 // lanes and turned into texel indices together; the texels are then fetched
 // one by one.
-void grid_map_texture_mmx(uint32_t* destination, const uint32_t* texture, int cells_across, int cells_down)
+void grid_map_texture_mmx(const MappingGrid& grid, uint32_t* destination, const uint32_t* texture, int cells_across,
+                          int cells_down)
 {
     const __m128i low_byte = _mm_set1_epi32(0xFF);
     const __m128i row_byte = _mm_set1_epi32(0xFF00);
     alignas(16) uint32_t index[8];
-    walk_cells(destination, cells_across, cells_down, corners,
+    walk_cells(destination, cells_across, cells_down, texture_corners(grid),
                [&](uint32_t* d, uint32_t u, uint32_t v, uint32_t du, uint32_t dv) {
                    const __m128i u0 = _mm_add_epi32(_mm_set1_epi32(static_cast<int>(u)),
                                                     _mm_set_epi32(static_cast<int>(3 * du), static_cast<int>(2 * du),
@@ -111,38 +123,35 @@ void grid_map_texture_mmx(uint32_t* destination, const uint32_t* texture, int ce
                });
 }
 
-void grid_map_texture(uint32_t* destination, const uint32_t* texture, int cells_across, int cells_down)
+void grid_map_texture(const MappingGrid& grid, uint32_t* destination, const uint32_t* texture, int cells_across,
+                      int cells_down)
 {
     if (mmx_enabled)
-        grid_map_texture_mmx(destination, texture, cells_across, cells_down);
+        grid_map_texture_mmx(grid, destination, texture, cells_across, cells_down);
     else
-        grid_map_texture_plain(destination, texture, cells_across, cells_down);
+        grid_map_texture_plain(grid, destination, texture, cells_across, cells_down);
 }
 
-void grid_map_frame(uint32_t* destination, const uint32_t* source, int cells_across, int cells_down)
+void grid_map_frame(const MappingGrid& grid, uint32_t* destination, const uint32_t* source, int cells_across,
+                    int cells_down)
 {
     // Corners are held inside the source, with a margin of 16/65536 pixel
     // at the low end: stepping by eighths rounded down can undershoot the
     // lower corner by up to 12 units, never overshoot the higher one.
     constexpr uint32_t low = 16;
-    constexpr uint32_t high_u = (319u << 16) | 0xFFFF;
-    constexpr uint32_t high_v = (239u << 16) | 0xFFFF;
+    constexpr uint32_t high_u = (static_cast<uint32_t>(FRAME_WIDTH - 1) << 16) | 0xFFFF;
+    constexpr uint32_t high_v = (static_cast<uint32_t>(FRAME_HEIGHT - 1) << 16) | 0xFFFF;
     auto hold = [](int32_t value, uint32_t high) {
         return value < static_cast<int32_t>(low)
                    ? low
                    : (static_cast<uint32_t>(value) > high ? high : static_cast<uint32_t>(value));
     };
-    auto held_corners = [&](int ci, int cj) {
-        const GridPoint& tl = mapping_grid[cj * grid_columns + ci];
-        const GridPoint& tr = mapping_grid[cj * grid_columns + ci + 1];
-        const GridPoint& bl = mapping_grid[(cj + 1) * grid_columns + ci];
-        const GridPoint& br = mapping_grid[(cj + 1) * grid_columns + ci + 1];
-        return CellCorners{hold(tl.u, high_u), hold(tl.v, high_v), hold(tr.u, high_u), hold(tr.v, high_v),
-                           hold(bl.u, high_u), hold(bl.v, high_v), hold(br.u, high_u), hold(br.v, high_v)};
-    };
+    auto hold_u = [&](int32_t value) { return hold(value, high_u); };
+    auto hold_v = [&](int32_t value) { return hold(value, high_v); };
+    auto held_corners = [&](int ci, int cj) { return cell_corners(grid, ci, cj, hold_u, hold_v); };
     walk_cells(destination, cells_across, cells_down, held_corners,
                [source](uint32_t* d, uint32_t u, uint32_t v, uint32_t du, uint32_t dv) {
                    for (int x = 0; x < cell; ++x, u += du, v += dv)
-                       d[x] = source[(v >> 16) * width + (u >> 16)];
+                       d[x] = source[(v >> 16) * FRAME_WIDTH + (u >> 16)];
                });
 }

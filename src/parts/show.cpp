@@ -88,6 +88,14 @@ struct ShowSnapshot {
     Rasterizer raster;
     std::vector<uint32_t> scratch_frames;
     std::vector<int32_t> depth_frame;
+    // What the 2D effects carry from one call to a later one: the grid a
+    // routine builds and another maps through, the texture offset one
+    // distortion sets and the other reads, the lag's slots.
+    MappingGrid grid;
+    int32_t distortion_offset;
+    std::vector<LagSlot> lag_slots;
+    bool lag_lite_started;
+    Vec3 lag_lite_total;
 };
 
 Show::Show()
@@ -143,6 +151,12 @@ void show_keep_setup_state(Show& show)
     const uint32_t* scratch = &show.scratch_frame[0][0];
     snapshot->scratch_frames.assign(scratch, scratch + SCRATCH_FRAME_COUNT * FRAME_PIXELS);
     snapshot->depth_frame.assign(show.depth_frame, show.depth_frame + FRAME_PIXELS);
+    const EffectState& effects = show.effects;
+    snapshot->grid = effects.grid;
+    snapshot->distortion_offset = effects.distortion.texture_offset;
+    snapshot->lag_slots = copy_array(effects.lag.slots.get(), effects.lag.slot_count);
+    snapshot->lag_lite_started = effects.lag.lite_started;
+    snapshot->lag_lite_total = effects.lag.lite_total;
     show.after_setup = std::move(snapshot);
 }
 
@@ -160,6 +174,12 @@ void show_reset(Show& show)
     show.raster = s->raster;
     std::memcpy(show.scratch_frame, s->scratch_frames.data(), sizeof show.scratch_frame);
     std::memcpy(show.depth_frame, s->depth_frame.data(), sizeof show.depth_frame);
+    EffectState& effects = show.effects;
+    effects.grid = s->grid;
+    effects.distortion.texture_offset = s->distortion_offset;
+    put_back(effects.lag.slots.get(), s->lag_slots);
+    effects.lag.lite_started = s->lag_lite_started;
+    effects.lag.lite_total = s->lag_lite_total;
 }
 
 void motion_load(Show& show, const char* path)

@@ -12,10 +12,12 @@
 #include "engine/projected_light.h"
 #include "engine/scene.h"
 #include "engine/view.h"
+#include "loaders/morph.h"
 #include "loaders/visibility.h"
 #include "parts/catwalk.h"
 #include "parts/dancefloor.h"
 #include "parts/demo_assets.h"
+#include "parts/effect_state.h"
 #include "parts/mirror.h"
 #include "parts/silhouettes.h"
 #include "raster/raster.h"
@@ -61,10 +63,15 @@ struct Show {
     Picture* scroller_text = nullptr;
     Picture* scroller_background = nullptr;
     MotionClip motion_clips[MOTION_FILE_COUNT];
+    // The grids of the picture morph between the two portraits ("data\kshy.amf").
+    MorphGrids morph_grids{};
     // The city's visibility lists of cameras 0, 1 and 4.
     VisibilityList visibility_lists[CITY_CAMERA_LISTS] = {};
     SilhouetteStore silhouettes{};
     WarpRowTable warp_row_table{};
+    // The 2D effects' pictures and tables, the twisting object's lagged
+    // rotation and the mapping grid.
+    EffectState effects;
 
     // --- Scenes: loaded by the set-up, animated and posed by the routines.
     Scene catwalk{};      // "3d\catwalk.3ds"
@@ -100,7 +107,7 @@ void show_keep_setup_state(Show& show);
 
 // Puts back what the routines change (their memory, the scenes' animated
 // state, the views, the rasterizer's selection, the scratch and depth
-// frames) as it was right after set-up, without loading anything. After a
+// frames, the 2D effects' carried state) as it was right after set-up, without loading anything. After a
 // reset, playing from time T gives the frames a fresh start at T gives.
 void show_reset(Show& show);
 

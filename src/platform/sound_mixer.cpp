@@ -1,26 +1,81 @@
 // Mixing the secondary buffers into the device's stereo stream: each buffer is
-// stepped at its own frequency (linear interpolation between samples when the
-// rates differ, the samples themselves when they match), weighted by its two
-// channel gains, and its play cursor advances by exactly what it played.
+// stepped at its own frequency, weighted by its two channel gains, and its
+// play cursor advances by exactly what it played. A buffer at the stream's
+// rate is copied sample for sample; at any other rate it is read through a
+// windowed-sinc filter, so neither its highs dull nor do they fold back as
+// aliases.
 #include "platform/sound_mixer.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
+
+#include "platform/sound_resampler.h"
 
 namespace {
 
 std::vector<std::unique_ptr<SoundDeviceBuffer>> buffers;
+// One filter for each pair of rates met so far (the music's channels share
+// one), and room for the samples that one output sample reads.
+std::vector<std::unique_ptr<ResampleKernel>> kernels;
+std::vector<float> scratch_window;
 
 constexpr int CHUNK_FRAMES = 1024;
+constexpr uint64_t ONE = uint64_t{1} << 32;   // one sample in the 32.32 positions
 
 float sample_at(const SoundDeviceBuffer& b, uint64_t index)
 {
     if (b.bits == 16) {
-        const uint8_t* p = b.data.data() + index * 2;
-        return static_cast<float>(static_cast<int16_t>(p[0] | (p[1] << 8)));
+        int16_t v;
+        std::memcpy(&v, b.data.data() + index * 2, 2);
+        return static_cast<float>(v);
     }
     return static_cast<float>((static_cast<int>(b.data[index]) - 128) * 256);
+}
+
+const ResampleKernel& kernel_for(int from_rate, int to_rate)
+{
+    for (const auto& k : kernels)
+        if (k->from_rate == from_rate && k->to_rate == to_rate)
+            return *k;
+    kernels.push_back(std::make_unique<ResampleKernel>(make_resample_kernel(from_rate, to_rate)));
+    return *kernels.back();
+}
+
+// The filtered value at `position`; outside a one-shot buffer there is
+// silence, a looping one wraps around.
+float filtered_at(const SoundDeviceBuffer& b, const ResampleKernel& k, uint64_t position, uint64_t samples,
+                  float* window)
+{
+    const int64_t first = static_cast<int64_t>(position >> 32) - (k.taps / 2 - 1);
+    const auto count = static_cast<int64_t>(samples);
+    if (first >= 0 && first + k.taps <= count) {
+        const uint8_t* p = b.data.data() + first * (b.bits / 8);
+        if (b.bits == 16) {
+            for (int j = 0; j < k.taps; ++j) {
+                int16_t v;
+                std::memcpy(&v, p + 2 * j, 2);
+                window[j] = static_cast<float>(v);
+            }
+        } else {
+            for (int j = 0; j < k.taps; ++j)
+                window[j] = static_cast<float>((static_cast<int>(p[j]) - 128) * 256);
+        }
+    } else {
+        for (int j = 0; j < k.taps; ++j) {
+            int64_t index = first + j;
+            if (index < 0 || index >= count) {
+                if (!b.looping) {
+                    window[j] = 0.0f;
+                    continue;
+                }
+                index = ((index % count) + count) % count;
+            }
+            window[j] = sample_at(b, static_cast<uint64_t>(index));
+        }
+    }
+    return k.apply(window, static_cast<uint32_t>(position));
 }
 
 // Adds up to `frames` frames of one buffer into acc; stops a one-shot buffer
@@ -36,17 +91,13 @@ void mix_buffer(SoundDeviceBuffer& b, float* acc, int frames, int out_rate)
     const uint64_t step = (static_cast<uint64_t>(b.frequency) << 32) / static_cast<uint64_t>(out_rate);
     const float gl = b.gain_left;
     const float gr = b.gain_right;
+    const bool copy = step == ONE && static_cast<uint32_t>(b.position) == 0;
+    const ResampleKernel* kernel = copy ? nullptr : &kernel_for(b.frequency, out_rate);
+    if (kernel && scratch_window.size() < static_cast<size_t>(kernel->taps))
+        scratch_window.resize(static_cast<size_t>(kernel->taps));
     for (int i = 0; i < frames; ++i) {
-        uint64_t index = b.position >> 32;
-        uint32_t frac = static_cast<uint32_t>(b.position);
-        float v = sample_at(b, index);
-        if (frac != 0) {
-            uint64_t next = index + 1;
-            if (next >= samples)
-                next = b.looping ? 0 : index;
-            float w = static_cast<float>(frac) * (1.0f / 4294967296.0f);
-            v += (sample_at(b, next) - v) * w;
-        }
+        float v = copy ? sample_at(b, b.position >> 32)
+                       : filtered_at(b, *kernel, b.position, samples, scratch_window.data());
         acc[2 * i] += v * gl;
         acc[2 * i + 1] += v * gr;
         b.position += step;
@@ -89,6 +140,7 @@ bool mixer_release_buffer(SoundDeviceBuffer* buffer)
 void mixer_release_all()
 {
     buffers.clear();
+    kernels.clear();
 }
 
 bool mixer_owns(const SoundDeviceBuffer* buffer)

@@ -2,11 +2,25 @@
 // the same results, and the selection between them.
 #include "timeline/blenders.h"
 
+#include <array>
+
 #include "platform/cpu.h"
 #include "timeline/pixel_lanes.h"
 
 int mmx_enabled = 0;
-int32_t product_table[256 * 256];
+
+namespace {
+constexpr std::array<int32_t, 256 * 256> build_product_table()
+{
+    std::array<int32_t, 256 * 256> t{};
+    for (int a = 0; a < 256; ++a)
+        for (int b = 0; b < 256; ++b)
+            t[a * 256 + b] = (a * b) / 256;
+    return t;
+}
+} // namespace
+
+constexpr std::array<int32_t, 256 * 256> product_table = build_product_table();
 
 BlendLevelFn blend_fade = blend_fade_plain;
 BlendLevelFn blend_flash = blend_flash_plain;
@@ -245,9 +259,6 @@ void select_blenders(int width, int height, int no_mmx)
     }
     envelope_width = width;
     envelope_height = height;
-    for (int a = 0; a < 256; ++a)
-        for (int b = 0; b < 256; ++b)
-            product_table[a * 256 + b] = (a * b) / 256;
 }
 
 int envelope_pixel_count()

@@ -1,6 +1,7 @@
 // Per-pixel frame blenders (fade, flash, cross-fade, mix, multiply, add) in a
 // plain and a fast ("MMX") form, the selection between them, and the product table.
 #pragma once
+#include <array>
 #include <cstdint>
 
 // Pixels are 0x00RRGGBB; counts are pixel counts. Levels are clamped to 0..255
@@ -16,8 +17,8 @@ using BlendMixFn = void (*)(uint32_t* destination, const uint32_t* a, const uint
 // 1 while the fast set is in use (chosen by select_blenders).
 extern int mmx_enabled;
 
-// Entry [a * 256 + b] = (a * b) / 256 for a, b in 0..255; built by select_blenders.
-extern int32_t product_table[256 * 256];
+// Entry [a * 256 + b] = (a * b) / 256 for a, b in 0..255.
+extern const std::array<int32_t, 256 * 256> product_table;
 
 // The four slots, filled by select_blenders (the plain forms until then).
 // ch * L >> 8
@@ -53,7 +54,7 @@ void blend_add_mmx(uint32_t* destination, const uint32_t* a, const uint32_t* b, 
 int detect_mmx();
 
 // Picks the fast set unless no_mmx is set or the processor cannot run it,
-// records the frame size the envelope works on and builds the product table.
+// and records the frame size the envelope works on.
 // Called once during set-up, with 320 x 240.
 void select_blenders(int width, int height, int no_mmx);
 

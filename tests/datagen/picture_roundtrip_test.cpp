@@ -32,12 +32,10 @@ Image test_picture(int width, int height, int colours)
 
 std::vector<uint32_t> load(const std::string& name, int* width, int* height)
 {
-    load_picture(name.c_str(), nullptr);
-    *width = picture_width;
-    *height = picture_height;
-    std::vector<uint32_t> pixels(static_cast<size_t>(picture_width) * picture_height);
-    load_picture(name.c_str(), pixels.data());
-    return pixels;
+    LoadedPicture picture = load_picture(name.c_str());
+    *width = picture.width;
+    *height = picture.height;
+    return std::move(picture.pixels);
 }
 
 TEST(PictureRoundTrip, LosslessWritersReadBackExactly)

@@ -260,14 +260,15 @@ TEST_F(SceneWriters, VisibilityListsAndMorphGridsComeBack)
         b.push_back({i * 3 + 5, i * 2 - 1});
     }
     write("data\\grid.amf", write_morph(a, b));
-    ASSERT_EQ(morph_load("data\\grid.amf"), 1);
+    MorphGrids grids{};
+    ASSERT_EQ(morph_load(&grids, "data\\grid.amf"), 1);
     for (int r = 0; r < MORPH_ROWS; ++r)
         for (int c = 0; c < MORPH_COLUMNS; ++c) {
             const int i = r * MORPH_COLUMNS + c;
-            EXPECT_EQ(morph_grid_a()->point[r][c].x, a[i].x);
-            EXPECT_EQ(morph_grid_a()->point[r][c].y, a[i].y);
-            EXPECT_EQ(morph_grid_b()->point[r][c].x, b[i].x + 320);
-            EXPECT_EQ(morph_grid_b()->point[r][c].y, b[i].y);
+            EXPECT_EQ(grids.a.point[r][c].x, a[i].x);
+            EXPECT_EQ(grids.a.point[r][c].y, a[i].y);
+            EXPECT_EQ(grids.b.point[r][c].x, b[i].x + 320);
+            EXPECT_EQ(grids.b.point[r][c].y, b[i].y);
         }
 }
 

@@ -7,26 +7,28 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <random>
 
 #include "fx2d/guarded_frame.h"
 
 namespace {
 
-const uint8_t* table(int n)
-{
-    return distortion_tables + n * distortion_table_size;
-}
-
-uint8_t entry(int n, int row, int column)
-{
-    return table(n)[row * distortion_table_width + column];
-}
-
+// One set of tables built for the suite.
 class Distortion : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { build_distortion_tables(); }
+    static void SetUpTestSuite()
+    {
+        tables = std::make_unique<DistortionTables>();
+        build_distortion_tables(*tables);
+    }
+    static void TearDownTestSuite() { tables.reset(); }
+    static const uint8_t* table(int n) { return distortion_table(*tables, n); }
+    static uint8_t entry(int n, int row, int column) { return table(n)[row * distortion_table_width + column]; }
+    static std::unique_ptr<DistortionTables> tables;
 };
+
+std::unique_ptr<DistortionTables> Distortion::tables;
 
 // The mapper written per pixel from its definition.
 std::vector<uint32_t> reference_map(const uint32_t* texture, const uint8_t* tr, const uint8_t* tc,
@@ -140,10 +142,10 @@ TEST_F(Distortion, TheSecondVariantUsesTheOffsetTheFirstLeft)
     std::mt19937 rng(4);
     const std::vector<uint32_t> texture = random_pixels(rng, 65536);
     GuardedFrame a;
-    table_distortion_a(a.data(), texture.data(), 100.0f);
+    table_distortion_a(*tables, a.data(), texture.data(), 100.0f);
     int32_t offset = 0;
     const DistortionWindows wa = distortion_windows_a(100.0f, &offset);
-    EXPECT_EQ(distortion_texture_offset, offset);
+    EXPECT_EQ(tables->texture_offset, offset);
     EXPECT_EQ(a.frame(), reference_map(texture.data(), table(4), table(5), wa, offset));
 
     const struct {
@@ -151,11 +153,29 @@ TEST_F(Distortion, TheSecondVariantUsesTheOffsetTheFirstLeft)
     } sets[] = {{0, 1, 0}, {1, 3, 1}, {2, 0, 2}};
     for (const auto& s : sets) {
         GuardedFrame b;
-        table_distortion_b(b.data(), texture.data(), 2.5f, s.set);
+        table_distortion_b(*tables, b.data(), texture.data(), 2.5f, s.set);
         EXPECT_EQ(b.frame(),
                   reference_map(texture.data(), table(s.row), table(s.column), distortion_windows_b(2.5f), offset))
             << s.set;
     }
+}
+
+TEST_F(Distortion, EachSetOfTablesKeepsItsOwnOffset)
+{
+    // A new set starts at offset 0 and keeps it while another set's first
+    // variant moves that set's offset.
+    auto fresh = std::make_unique<DistortionTables>();
+    build_distortion_tables(*fresh);
+    EXPECT_EQ(fresh->texture_offset, 0);
+    std::mt19937 rng(5);
+    const std::vector<uint32_t> texture = random_pixels(rng, 65536);
+    GuardedFrame a, b;
+    table_distortion_a(*tables, a.data(), texture.data(), 100.0f);
+    ASSERT_NE(tables->texture_offset, 0);
+    table_distortion_b(*fresh, b.data(), texture.data(), 2.5f, 1);
+    EXPECT_EQ(fresh->texture_offset, 0);
+    EXPECT_EQ(b.frame(), reference_map(texture.data(), distortion_table(*fresh, 3), distortion_table(*fresh, 1),
+                                       distortion_windows_b(2.5f), 0));
 }
 
 TEST_F(Distortion, AnUnknownTableSetDrawsNothing)
@@ -163,7 +183,7 @@ TEST_F(Distortion, AnUnknownTableSetDrawsNothing)
     const std::vector<uint32_t> texture(65536, 0x123456);
     for (int set : {3, -1, 100}) {
         GuardedFrame f(0xABCDEF);
-        table_distortion_b(f.data(), texture.data(), 1.0f, set);
+        table_distortion_b(*tables, f.data(), texture.data(), 1.0f, set);
         EXPECT_EQ(f.frame(), GuardedFrame(0xABCDEF).frame());
     }
 }

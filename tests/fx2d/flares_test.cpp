@@ -10,11 +10,11 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "engine/data_path.h"
 #include "fx2d/guarded_frame.h"
-#include "fx2d/picture_source.h"
 #include "datagen/canvas.h"
 #include "datagen/formats/jpeg.h"
 #include "timeline/blenders.h"
@@ -42,19 +42,17 @@ protected:
         dir_ = fs::temp_directory_path() / ("corvane_flares_" + std::to_string(::getpid()));
         fs::create_directories(dir_ / "flares");
         for (int k = 0; k < flare_image_count; ++k)
-            write_image(k, flare_images[k].width * flare_images[k].height * 3);
+            write_image(k, set->images[k].width * set->images[k].height * 3);
         set_data_dir(dir_.string());
-        set_picture_reader(glow_reader);
     }
     void TearDown() override
     {
-        set_picture_reader(nullptr);
         set_data_dir(previous_);
         fs::remove_all(dir_);
     }
     void write_image(int k, int bytes)
     {
-        std::string name = flare_images[k].file;
+        std::string name = set->images[k].file;
         std::replace(name.begin(), name.end(), '\\', '/');
         FILE* f = std::fopen((dir_ / name).string().c_str(), "wb");
         ASSERT_NE(f, nullptr);
@@ -65,44 +63,44 @@ protected:
         std::fwrite("\x01\x02", 1, bytes % 3, f);
         std::fclose(f);
     }
+    std::unique_ptr<FlareSet> set = std::make_unique<FlareSet>();
     fs::path dir_;
     std::string previous_;
 };
 
 TEST_F(FlareFiles, LoadsTheGlowAndTheNineImagesInRedGreenBlueOrder)
 {
-    ASSERT_EQ(load_flares(), 1);
-    EXPECT_EQ(light_glow[0], rgb(200, 100, 50));
-    EXPECT_EQ(light_glow[128 * 128 - 1], rgb(200, 100, 50));
+    ASSERT_EQ(load_flares(*set, glow_reader), 1);
+    EXPECT_EQ(set->glow[0], rgb(200, 100, 50));
+    EXPECT_EQ(set->glow[128 * 128 - 1], rgb(200, 100, 50));
     for (int k = 0; k < flare_image_count; ++k) {
-        const FlareImage& image = flare_images[k];
+        const FlareImage& image = set->images[k];
         ASSERT_NE(image.pixels, nullptr);
         const int n = image.width * image.height;
         EXPECT_EQ(image.pixels[0], rgb(k, 0, 7));
         EXPECT_EQ(image.pixels[n - 1], rgb(k, (n - 1) & 0xFF, 7));
     }
-    EXPECT_EQ(flare_images[0].width, 40);
-    EXPECT_FLOAT_EQ(flare_images[0].position_factor, -2.0f);
-    EXPECT_EQ(flare_images[2].height, 10);
-    EXPECT_FLOAT_EQ(flare_images[8].size, 7.0f);
+    EXPECT_EQ(set->images[0].width, 40);
+    EXPECT_FLOAT_EQ(set->images[0].position_factor, -2.0f);
+    EXPECT_EQ(set->images[2].height, 10);
+    EXPECT_FLOAT_EQ(set->images[8].size, 7.0f);
 }
 
 TEST_F(FlareFiles, AMissingOrShortImageFails)
 {
     write_image(4, 18 * 18 * 3 - 1);
-    EXPECT_EQ(load_flares(), 0);
+    EXPECT_EQ(load_flares(*set, glow_reader), 0);
     fs::remove(dir_ / "flares" / "lenz5.raw");
-    EXPECT_EQ(load_flares(), 0);
+    EXPECT_EQ(load_flares(*set, glow_reader), 0);
     write_image(4, 18 * 18 * 3);
-    EXPECT_EQ(load_flares(), 1);
+    EXPECT_EQ(load_flares(*set, glow_reader), 1);
 }
 
 TEST_F(FlareFiles, TheGlowComesThroughThePictureLoader)
 {
-    // Without a reader installed the effects use the program's picture
+    // Without a reader handed in the effects use the program's picture
     // loader: a glow picture of the wrong size fails, a missing one ends the
     // program through the loader's fatal path.
-    set_picture_reader(nullptr);
     fs::create_directories(dir_ / "textures");
     auto write_glow = [&](int side) {
         Image glow(side, side);
@@ -113,11 +111,11 @@ TEST_F(FlareFiles, TheGlowComesThroughThePictureLoader)
         std::fclose(f);
     };
     write_glow(128);
-    EXPECT_EQ(load_flares(), 1);
+    EXPECT_EQ(load_flares(*set), 1);
     write_glow(64);
-    EXPECT_EQ(load_flares(), 0);
+    EXPECT_EQ(load_flares(*set), 0);
     fs::remove(dir_ / "textures" / "light.jpg");
-    EXPECT_EXIT(load_flares(), ::testing::ExitedWithCode(1), "");
+    EXPECT_EXIT(load_flares(*set), ::testing::ExitedWithCode(1), "");
 }
 
 Light white_light()
@@ -164,11 +162,12 @@ protected:
     void SetUp() override
     {
         select_blenders(320, 240, 1);
-        for (uint32_t& p : light_glow)
+        for (uint32_t& p : set->glow)
             p = rgb(100, 100, 100);
         depth.assign(320 * 240, 0);
         projection = {320, 240, 159.5f, 119.5f, 277.0f, 207.8f, depth.data(), 320};
     }
+    std::unique_ptr<FlareSet> set = std::make_unique<FlareSet>();
     std::vector<int32_t> depth;
     FlareProjection projection;
 };
@@ -179,7 +178,7 @@ TEST_F(FlareDraw, ALightBehindTheEyeChangesNothing)
     Flare f{&light, 1, 3.0f, 50.0f, 200.0f};
     GuardedFrame frame;
     const Vec3 eye = {0, 0, -10};
-    draw_flare_projected(frame.data(), &f, &eye, &projection, 4.0f, 1);
+    draw_flare_projected(*set, frame.data(), &f, &eye, &projection, 4.0f, 1);
     EXPECT_EQ(f.visible, 1);
     EXPECT_FLOAT_EQ(f.last_time, 3.0f);
     EXPECT_FLOAT_EQ(f.intensity, 50.0f);
@@ -194,7 +193,7 @@ TEST_F(FlareDraw, TheGlowIsDrawnOnTheLightTintedByItsColour)
     GuardedFrame frame;
     // Camera space (x right, y up): 40 px right and 20 px up of the centre.
     const Vec3 eye = {40.0f * 1000.0f / 277.0f, 20.0f * 1000.0f / 207.8f, 1000.0f};
-    draw_flare_projected(frame.data(), &f, &eye, &projection, 0.01f, 0);
+    draw_flare_projected(*set, frame.data(), &f, &eye, &projection, 0.01f, 0);
     // Glow size 100 * 277 / 1000 = 27.7 pixels around (199.5, 99.5).
     EXPECT_EQ(frame.at(199, 99), rgb(99, 49, 0));
     EXPECT_EQ(frame.at(199 + 16, 99), 0u);
@@ -204,17 +203,17 @@ TEST_F(FlareDraw, TheGlowIsDrawnOnTheLightTintedByItsColour)
 
 TEST_F(FlareDraw, GhostsLieOnTheLineThroughTheCentre)
 {
-    for (FlareImage& image : flare_images) {
-        if (!image.pixels)
-            image.pixels = new uint32_t[image.width * image.height];
-        for (int i = 0; i < image.width * image.height; ++i)
-            image.pixels[i] = rgb(0, 0, 50);
+    for (int k = 0; k < flare_image_count; ++k) {
+        uint32_t* pixels = flare_image_pixels(*set, k);
+        ASSERT_NE(pixels, nullptr);
+        ASSERT_EQ(set->images[k].pixels, pixels);
+        std::fill_n(pixels, set->images[k].width * set->images[k].height, rgb(0, 0, 50));
     }
     Light light = white_light();
     Flare f{&light, 1, 0.0f, 100.0f, 100.0f};
     GuardedFrame frame;
     const Vec3 eye = {40.0f * 1000.0f / 277.0f, 20.0f * 1000.0f / 207.8f, 1000.0f};
-    draw_flare_projected(frame.data(), &f, &eye, &projection, 0.01f, 1);
+    draw_flare_projected(*set, frame.data(), &f, &eye, &projection, 0.01f, 1);
     // Ghost 4 (factor 0.1) lies at (163.5, 117.5), ghost 0 (factor -2) at (79.5, 159.5).
     EXPECT_EQ(frame.at(163, 117) & 0xFF, 49u);
     EXPECT_EQ(frame.at(79, 159) & 0xFF, 49u);
@@ -244,7 +243,7 @@ TEST_F(FlareDraw, NearerGeometryOrTheScreenEdgeHidesTheLight)
         projection.depth_buffer = depth.data();
         Flare f{&light, 1 - c.visible, 0.0f, 50.0f, 100.0f};
         GuardedFrame frame;
-        draw_flare_projected(frame.data(), &f, &c.eye, &projection, 0.01f, 1);
+        draw_flare_projected(*set, frame.data(), &f, &c.eye, &projection, 0.01f, 1);
         EXPECT_EQ(f.visible, c.visible) << c.eye.x << " " << c.eye.y << " " << c.stored;
         EXPECT_TRUE(frame.guards_intact());
     }

@@ -26,12 +26,8 @@ void record(const MorphCorner* a, const MorphCorner* b, const MorphCorner* c, ui
 
 struct MorphTest : testing::Test {
     TempData data;
-    void SetUp() override
-    {
-        drawn.clear();
-        morph_set_drawer(record);
-    }
-    void TearDown() override { morph_set_drawer(nullptr); }
+    MorphGrids grids{};
+    void SetUp() override { drawn.clear(); }
 };
 
 TEST_F(MorphTest, AFullFileFillsBothGrids)
@@ -39,13 +35,13 @@ TEST_F(MorphTest, AFullFileFillsBothGrids)
     const Bytes file = fixtures::morph_file(9, 7, 3, -2);
     ASSERT_EQ(file.size(), 1043u);
     data.write("data\\kshy.amf", file);
-    ASSERT_EQ(morph_load("data\\kshy.amf"), 1);
+    ASSERT_EQ(morph_load(&grids, "data\\kshy.amf"), 1);
     for (int r = 0; r < MORPH_ROWS; ++r)
         for (int c = 0; c < MORPH_COLUMNS; ++c) {
-            EXPECT_EQ(morph_grid_a()->point[r][c].x, 40 * c);
-            EXPECT_EQ(morph_grid_a()->point[r][c].y, 40 * r);
-            EXPECT_EQ(morph_grid_b()->point[r][c].x, 40 * c + 3 + 320);
-            EXPECT_EQ(morph_grid_b()->point[r][c].y, 40 * r - 2);
+            EXPECT_EQ(grids.a.point[r][c].x, 40 * c);
+            EXPECT_EQ(grids.a.point[r][c].y, 40 * r);
+            EXPECT_EQ(grids.b.point[r][c].x, 40 * c + 3 + 320);
+            EXPECT_EQ(grids.b.point[r][c].y, 40 * r - 2);
         }
 }
 
@@ -55,12 +51,12 @@ TEST_F(MorphTest, WrongMagicOrMissingFileLeavesTheGrids)
     Bytes bad = fixtures::morph_file(9, 7, 50, 50);
     bad[4] = 'h';
     data.write("bad.amf", bad);
-    ASSERT_EQ(morph_load("good.amf"), 1);
+    ASSERT_EQ(morph_load(&grids, "good.amf"), 1);
     testing::internal::CaptureStdout();
-    EXPECT_EQ(morph_load("bad.amf"), 0);
-    EXPECT_EQ(morph_load("none.amf"), 0);
+    EXPECT_EQ(morph_load(&grids, "bad.amf"), 0);
+    EXPECT_EQ(morph_load(&grids, "none.amf"), 0);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-    EXPECT_EQ(morph_grid_b()->point[6][8].x, 40 * 8 + 1 + 320);
+    EXPECT_EQ(grids.b.point[6][8].x, 40 * 8 + 1 + 320);
 }
 
 TEST_F(MorphTest, ExtraRowsAndColumnsAreReadAndDropped)
@@ -68,22 +64,22 @@ TEST_F(MorphTest, ExtraRowsAndColumnsAreReadAndDropped)
     data.write("full.amf", fixtures::morph_file(9, 7, 0, 0));
     data.write("big.amf", fixtures::morph_file(11, 8, 5, 5));
     data.write("small.amf", fixtures::morph_file(3, 2, 7, 7));
-    ASSERT_EQ(morph_load("big.amf"), 1);
-    EXPECT_EQ(morph_grid_a()->point[6][8].x, 320);
-    EXPECT_EQ(morph_grid_b()->point[6][8].y, 245);
-    ASSERT_EQ(morph_load("full.amf"), 1);
-    ASSERT_EQ(morph_load("small.amf"), 1);
-    EXPECT_EQ(morph_grid_b()->point[1][2].x, 80 + 7 + 320);  // read
-    EXPECT_EQ(morph_grid_b()->point[1][3].x, 120 + 320);     // kept from before
-    EXPECT_EQ(morph_grid_b()->point[2][0].y, 80);
+    ASSERT_EQ(morph_load(&grids, "big.amf"), 1);
+    EXPECT_EQ(grids.a.point[6][8].x, 320);
+    EXPECT_EQ(grids.b.point[6][8].y, 245);
+    ASSERT_EQ(morph_load(&grids, "full.amf"), 1);
+    ASSERT_EQ(morph_load(&grids, "small.amf"), 1);
+    EXPECT_EQ(grids.b.point[1][2].x, 80 + 7 + 320);  // read
+    EXPECT_EQ(grids.b.point[1][3].x, 120 + 320);     // kept from before
+    EXPECT_EQ(grids.b.point[2][0].y, 80);
 }
 
 TEST_F(MorphTest, TrianglesCoverEveryCellInOrder)
 {
     data.write("m.amf", fixtures::morph_file(9, 7, 10, 20));
-    ASSERT_EQ(morph_load("m.amf"), 1);
+    ASSERT_EQ(morph_load(&grids, "m.amf"), 1);
     uint32_t frame[4], picture[4];
-    morph_draw_forward(0.5f, picture, frame);
+    morph_draw_forward(grids, 0.5f, picture, frame, record);
     ASSERT_EQ(drawn.size(), 96u);
     EXPECT_EQ(drawn[0].destination, frame);
     EXPECT_EQ(drawn[0].source, picture);
@@ -105,12 +101,12 @@ TEST_F(MorphTest, TrianglesCoverEveryCellInOrder)
 
     // Backward: from B' towards A, sampled at B' in the second picture.
     drawn.clear();
-    morph_draw_backward(0.0f, picture, frame);
+    morph_draw_backward(grids, 0.0f, picture, frame, record);
     EXPECT_FLOAT_EQ(drawn[0].c[1].dest_x, 50);
     EXPECT_FLOAT_EQ(drawn[0].c[1].dest_y, 20);
     EXPECT_FLOAT_EQ(drawn[0].c[1].src_x, 50);
     drawn.clear();
-    morph_draw_backward(1.0f, picture, frame);
+    morph_draw_backward(grids, 1.0f, picture, frame, record);
     EXPECT_FLOAT_EQ(drawn[0].c[1].dest_x, 40);
     EXPECT_FLOAT_EQ(drawn[0].c[1].dest_y, 0);
     EXPECT_FLOAT_EQ(drawn[0].c[1].src_x, 50);
@@ -121,10 +117,10 @@ TEST_F(MorphTest, TimeIsClampedAndMatchingGridsMapOntoThemselves)
 {
     data.write("m.amf", fixtures::morph_file(9, 7, 10, 20));
     data.write("same.amf", fixtures::morph_file(9, 7, 0, 0));
-    ASSERT_EQ(morph_load("m.amf"), 1);
-    auto corners = [](float t) {
+    ASSERT_EQ(morph_load(&grids, "m.amf"), 1);
+    auto corners = [this](float t) {
         drawn.clear();
-        morph_draw_forward(t, nullptr, nullptr);
+        morph_draw_forward(grids, t, nullptr, nullptr, record);
         std::vector<float> out;
         for (const Triangle& tri : drawn)
             for (const MorphCorner& c : tri.c)
@@ -134,7 +130,7 @@ TEST_F(MorphTest, TimeIsClampedAndMatchingGridsMapOntoThemselves)
     EXPECT_EQ(corners(-0.5f), corners(0.0f));
     EXPECT_EQ(corners(2.0f), corners(1.0f));
     EXPECT_NE(corners(0.0f), corners(1.0f));
-    ASSERT_EQ(morph_load("same.amf"), 1);
+    ASSERT_EQ(morph_load(&grids, "same.amf"), 1);
     for (float t : {0.0f, 0.3f, 1.0f}) {
         corners(t);
         for (const Triangle& tri : drawn)
@@ -150,9 +146,9 @@ TEST_F(MorphTest, AnEmptyGridOfManyRowsReadsNothingAtOnce)
     // No columns and 2^31 - 1 rows: no points, nothing to walk.
     data.write("good.amf", fixtures::morph_file(9, 7, 1, 1));
     data.write("empty.amf", fixtures::morph_file(0, 0x7FFFFFFF, 0, 0));
-    ASSERT_EQ(morph_load("good.amf"), 1);
-    ASSERT_EQ(morph_load("empty.amf"), 1);
-    EXPECT_EQ(morph_grid_a()->point[6][8].x, 320);
+    ASSERT_EQ(morph_load(&grids, "good.amf"), 1);
+    ASSERT_EQ(morph_load(&grids, "empty.amf"), 1);
+    EXPECT_EQ(grids.a.point[6][8].x, 320);
 }
 
 using MorphDeathTest = MorphTest;
@@ -169,10 +165,10 @@ TEST_F(MorphDeathTest, DamagedGridSizesEndTheProgram)
     data.write("huge.amf", huge);
     data.write("negative.amf", negative);
     data.write("short.amf", Bytes(cut.begin(), cut.begin() + 30));
-    EXPECT_FATAL(morph_load("cut.amf"), "MORPH file cut.amf is damaged: its grid of columns by rows runs past its end .9, 7.");
-    EXPECT_FATAL(morph_load("huge.amf"), "MORPH file huge.amf is damaged: its grid of columns by rows runs past");
-    EXPECT_FATAL(morph_load("negative.amf"), "MORPH file negative.amf is damaged: its grid size is negative");
-    EXPECT_FATAL(morph_load("short.amf"), "MORPH file short.amf is damaged: it ends inside its grid size");
+    EXPECT_FATAL(morph_load(&grids, "cut.amf"), "MORPH file cut.amf is damaged: its grid of columns by rows runs past its end .9, 7.");
+    EXPECT_FATAL(morph_load(&grids, "huge.amf"), "MORPH file huge.amf is damaged: its grid of columns by rows runs past");
+    EXPECT_FATAL(morph_load(&grids, "negative.amf"), "MORPH file negative.amf is damaged: its grid size is negative");
+    EXPECT_FATAL(morph_load(&grids, "short.amf"), "MORPH file short.amf is damaged: it ends inside its grid size");
 }
 
 } // namespace

@@ -137,20 +137,18 @@ TEST(Pictures, GreyJpegGivesGreyPixelsWithHighByteZero)
     }
 }
 
-TEST(Pictures, SizeOnlyCallRecordsTheSizeWithoutTouchingPixels)
+TEST(Pictures, SizeReadGivesTheHeadersSize)
 {
     TempData data;
     data.write("textures\\gold.tga", fixtures::tga_file(2, fixtures::sample_rgb(40, 30), nullptr));
-    picture_width = picture_height = 0;
-    load_picture("textures\\gold.tga", nullptr);
-    EXPECT_EQ(picture_width, 40);
-    EXPECT_EQ(picture_height, 30);
+    PictureSize size = load_picture_size("textures\\gold.tga");
+    EXPECT_EQ(size.width, 40);
+    EXPECT_EQ(size.height, 30);
     // The extension is matched without regard to case.
-    picture_width = 0;
     data.write("textures\\GOLD.TGA", fixtures::tga_file(2, fixtures::sample_rgb(8, 3), nullptr));
-    load_picture("textures\\GOLD.TGA", nullptr);
-    EXPECT_EQ(picture_width, 8);
-    EXPECT_EQ(picture_height, 3);
+    size = load_picture_size("textures\\GOLD.TGA");
+    EXPECT_EQ(size.width, 8);
+    EXPECT_EQ(size.height, 3);
 }
 
 // --- Quirks kept for well-formed files -------------------------------------
@@ -204,7 +202,7 @@ TEST(PictureQuirks, RleEscapesDoNotMoveTheOutput)
     EXPECT_EQ(got.pixels, want);
 }
 
-TEST(PictureQuirks, ThirtyTwoBitBitmapLeavesTheBufferAlone)
+TEST(PictureQuirks, ThirtyTwoBitBitmapIsNotDecoded)
 {
     Writer w = fixtures::bmp_headers(2, 2, 32, 0, 16, 0, 54);
     w.fill(16, 0x55);
@@ -212,7 +210,7 @@ TEST(PictureQuirks, ThirtyTwoBitBitmapLeavesTheBufferAlone)
     data.write("x.bmp", w.bytes);
     const Image got = read_picture("x.bmp");
     for (uint32_t p : got.pixels)
-        EXPECT_EQ(p, 0xFF00FF00u);
+        EXPECT_EQ(p, 0u);
 }
 
 TEST(PictureQuirks, PcxPlanesAreWidthBytesApartAndRunsStopAtTheLineEnd)
@@ -270,11 +268,10 @@ TEST(PictureQuirks, RixSizeIsReadBeforeItsMagic)
     file[3] = '2';
     TempData data;
     data.write("w.rix", file);
-    load_picture("w.rix", nullptr);
-    EXPECT_EQ(picture_width, 12);
-    EXPECT_EQ(picture_height, 9);
-    std::vector<uint32_t> pixels(12 * 9);
-    EXPECT_FATAL(load_picture("w.rix", pixels.data()), "w.rix is not a valid .RIX file\n");
+    const PictureSize size = load_picture_size("w.rix");
+    EXPECT_EQ(size.width, 12);
+    EXPECT_EQ(size.height, 9);
+    EXPECT_FATAL(load_picture("w.rix"), "w.rix is not a valid .RIX file\n");
 }
 
 // --- The fatal path ---------------------------------------------------------
@@ -305,7 +302,7 @@ TEST(PictureDeathTest, EveryMessageOfTheFailureTable)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
-        EXPECT_FATAL(load_picture(c.path, nullptr), c.message);
+        EXPECT_FATAL(load_picture_size(c.path), c.message);
     }
 }
 
@@ -371,11 +368,10 @@ TEST(PictureDeathTest, DamagedFilesEndTheProgramNamingTheFile)
         SCOPED_TRACE(c.name);
         data.write(c.name, c.file);
         if (c.decode) {
-            load_picture(c.name, nullptr);
-            std::vector<uint32_t> pixels(static_cast<size_t>(picture_width) * picture_height);
-            EXPECT_FATAL(load_picture(c.name, pixels.data()), c.message);
+            load_picture_size(c.name);
+            EXPECT_FATAL(load_picture(c.name), c.message);
         } else {
-            EXPECT_FATAL(read_picture(c.name), c.message);
+            EXPECT_FATAL(load_picture_size(c.name), c.message);
         }
     }
 }

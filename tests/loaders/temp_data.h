@@ -51,15 +51,11 @@ private:
     std::string previous_;
 };
 
-// A picture read the way the show reads one: the size first, then the pixels.
+// A picture read the way the show reads one, as a test image.
 inline fixtures::Image read_picture(const std::string& name)
 {
-    load_picture(name.c_str(), nullptr);
-    fixtures::Image image{picture_width, picture_height, {}};
-    // Filled with a marker so that pixels a reader leaves alone show.
-    image.pixels.assign(static_cast<size_t>(image.width) * static_cast<size_t>(image.height), 0xFF00FF00u);
-    load_picture(name.c_str(), image.pixels.data());
-    return image;
+    LoadedPicture picture = load_picture(name.c_str());
+    return {picture.width, picture.height, std::move(picture.pixels)};
 }
 
 // The fatal convention: the message on standard output and exit code 1.

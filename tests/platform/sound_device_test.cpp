@@ -94,7 +94,7 @@ TEST_F(HeadlessSoundTest, VolumeAndPanSetTheChannelGains)
     }
 }
 
-TEST_F(HeadlessSoundTest, BuffersAtOtherRatesAreInterpolatedAndOneShotsStop)
+TEST_F(HeadlessSoundTest, BuffersAtOtherRatesAreResampledAndOneShotsStop)
 {
     // The first buffer to play sets the stream's rate.
     SoundDeviceBuffer* silent = sound_device_create_buffer(4410, 44100, 16, ALL_CONTROLS);
@@ -113,11 +113,14 @@ TEST_F(HeadlessSoundTest, BuffersAtOtherRatesAreInterpolatedAndOneShotsStop)
     WavData wav = finish();
     ASSERT_EQ(wav.samples.size(), 882u * 2);
     for (int j = 0; j < 882; ++j) {
-        int expected = j < 599 ? 50 * j : 0;
-        // The last frame would interpolate towards past the end: it holds.
-        if (j == 599)
-            expected = 29900;
-        ASSERT_EQ(wav.samples[2 * j], expected) << j;
+        // The filter passes a ramp through; near the ends it meets the
+        // silence around a one-shot buffer, and nothing plays once it stopped.
+        if (j >= 48 && j < 552) {
+            ASSERT_NEAR(wav.samples[2 * j], 50 * j, 2) << j;
+        }
+        if (j >= 600) {
+            ASSERT_EQ(wav.samples[2 * j], 0) << j;
+        }
         ASSERT_EQ(wav.samples[2 * j + 1], 0) << j;
     }
 }

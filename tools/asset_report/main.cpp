@@ -309,10 +309,9 @@ int inspect_picture(const char* path, const char* out)
 {
     LoaderMessages messages;
     messages.start();
-    load_picture(path, nullptr);
-    const int width = picture_width, height = picture_height;
-    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
-    load_picture(path, pixels.data());
+    const LoadedPicture picture = load_picture(path);
+    const int width = picture.width, height = picture.height;
+    const std::vector<uint32_t>& pixels = picture.pixels;
     const std::vector<std::string> lines = messages.stop();
     if (!write_png(out, pixels, width, height)) {
         std::fprintf(stderr, "demo-inspect: cannot write %s\n", out);
@@ -409,15 +408,16 @@ int inspect_morph(const char* path)
     require_file(path);
     LoaderMessages messages;
     messages.start();
-    const int loaded = morph_load(path);
+    MorphGrids grids{};
+    const int loaded = morph_load(&grids, path);
     messages.stop();
     if (!loaded)
         fail("demo-inspect: %s is not a morph grid file", path);
     JsonWriter json(stdout);
     json.begin_object();
     json.string("file", path);
-    write_grid(json, "grid_a", morph_grid_a());
-    write_grid(json, "grid_b", morph_grid_b());
+    write_grid(json, "grid_a", &grids.a);
+    write_grid(json, "grid_b", &grids.b);
     json.end_object();
     json.finish();
     return 0;

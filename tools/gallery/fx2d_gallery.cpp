@@ -3,6 +3,7 @@
 // without the show's data set. Usage: corvane-fx2d-gallery OUTPUT_DIR
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -73,10 +74,11 @@ Frame test_picture()
     return p;
 }
 
-// A soft ring for the ghost images.
-void ring_image(FlareImage* image)
+// A soft ring for ghost image k.
+void ring_image(FlareSet& set, int k)
 {
-    image->pixels = new uint32_t[image->width * image->height];
+    FlareImage* image = &set.images[k];
+    flare_image_pixels(set, k);
     const double cx = (image->width - 1) / 2.0, cy = (image->height - 1) / 2.0;
     const double radius = std::min(cx, cy);
     for (int y = 0; y < image->height; ++y)
@@ -138,8 +140,13 @@ int main(int argc, char** argv)
     }
     const std::string dir = argv[1];
     select_blenders(320, 240, 0);
-    build_distortion_tables();
-    particle_burst_setup();  // no picture reader: slot 0 keeps its white glow
+    auto distortion = std::make_unique<DistortionTables>();
+    build_distortion_tables(*distortion);
+    // No picture file is read: slot 0 of the burst keeps its white glow.
+    auto burst = std::make_unique<ParticleBurst>();
+    particle_burst_setup(*burst, [](const char*, uint32_t*, int, int) { return 0; });
+    auto flares = std::make_unique<FlareSet>();
+    MappingGrid grid;
 
     const Frame texture = test_texture();
     const Frame picture = test_picture();
@@ -169,9 +176,9 @@ int main(int argc, char** argv)
     // The glow picture: the 256 glow taken at every second texel, doubled.
     for (int y = 0; y < 128; ++y)
         for (int x = 0; x < 128; ++x)
-            light_glow[y * 128 + x] = glow[(2 * y) * 256 + 2 * x] * 2;
-    for (FlareImage& image : flare_images)
-        ring_image(&image);
+            flares->glow[y * 128 + x] = glow[(2 * y) * 256 + 2 * x] * 2;
+    for (int k = 0; k < flare_image_count; ++k)
+        ring_image(*flares, k);
     std::vector<int32_t> depth(320 * 240, 0);
     const FlareProjection projection{320, 240, 159.5f, 119.5f, 277.1f, 277.1f, depth.data(), 320};
     Light light{};
@@ -179,19 +186,19 @@ int main(int argc, char** argv)
     Flare flare{&light, 1, 0.0f, 200.0f, 200.0f};
     const Vec3 eye{300.0f, 160.0f, 1000.0f};
     f.assign(320 * 240, rgb(5, 5, 20));
-    draw_flare_projected(f.data(), &flare, &eye, &projection, 0.02f, 1);
+    draw_flare_projected(*flares, f.data(), &flare, &eye, &projection, 0.02f, 1);
     ok &= keep("flare", f);
 
     // Particle burst at four phases, on black, as the tunnel draws it.
     const float phases[] = {384.0f, 60.0f, 560.0f, 930.0f};
     for (float phase : phases) {
         f.assign(320 * 240, 0);
-        particle_burst_draw(f.data(), 0.4f, 0.3f, 0.2f, 0, 0, 300, phase);
+        particle_burst_draw(*burst, f.data(), 0.4f, 0.3f, 0.2f, 0, 0, 300, phase);
         ok &= keep("particles_" + std::to_string(static_cast<int>(phase)), f);
     }
     // The sparks layer: the burst blurred outward and softened.
     f.assign(320 * 240, 0);
-    particle_burst_draw(f.data(), 0.5f, 0.0f, 1.0f, 0, 125, 200, 384);
+    particle_burst_draw(*burst, f.data(), 0.5f, 0.0f, 1.0f, 0, 125, 200, 384);
     radial_blur(f.data(), 160, 175, 0.16f, 0.85f, 0.45f);
     ok &= keep("particles_radial_blur", f);
     soften_frame(f.data(), f.data());
@@ -199,10 +206,10 @@ int main(int argc, char** argv)
 
     // Table distortions.
     f.assign(320 * 240, 0);
-    table_distortion_a(f.data(), texture.data(), 100.0f);
+    table_distortion_a(*distortion, f.data(), texture.data(), 100.0f);
     ok &= keep("distortion_a", f);
     for (int set = 0; set < 3; ++set) {
-        table_distortion_b(f.data(), texture.data(), 2.0f, set);
+        table_distortion_b(*distortion, f.data(), texture.data(), 2.0f, set);
         ok &= keep("distortion_b" + std::to_string(set), f);
     }
 
@@ -211,11 +218,11 @@ int main(int argc, char** argv)
     ok &= keep("rotozoom", f);
 
     // Grid mappers.
-    grid_build_wave(0, 0, 1.4f, 1.2f, 3.0f);
-    grid_map_texture(f.data(), texture.data(), 40, 30);
+    grid_build_wave(grid, 0, 0, 1.4f, 1.2f, 3.0f);
+    grid_map_texture(grid, f.data(), texture.data(), 40, 30);
     ok &= keep("grid_wave_texture", f);
-    grid_build_zoom(0.8f, 0.3f);
-    grid_map_frame(f.data(), picture.data(), 40, 30);
+    grid_build_zoom(grid, 0.8f, 0.3f);
+    grid_map_frame(grid, f.data(), picture.data(), 40, 30);
     ok &= keep("grid_zoom_frame", f);
 
     // Picture zoom: shrunk (glowing brighter) and enlarged.

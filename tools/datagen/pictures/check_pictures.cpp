@@ -160,14 +160,13 @@ bool write_sheet(const GeneratorContext& context, const std::string& group,
 
 bool matches_program_loader(const std::string& name, const Image& reference)
 {
-    load_picture(name.c_str(), nullptr);
-    if (picture_width != reference.width || picture_height != reference.height) {
-        std::printf("datagen: %s: the program's loader reads %d x %d, not %d x %d\n", name.c_str(), picture_width,
-                    picture_height, reference.width, reference.height);
+    const LoadedPicture picture = load_picture(name.c_str());
+    if (picture.width != reference.width || picture.height != reference.height) {
+        std::printf("datagen: %s: the program's loader reads %d x %d, not %d x %d\n", name.c_str(), picture.width,
+                    picture.height, reference.width, reference.height);
         return false;
     }
-    std::vector<uint32_t> pixels(static_cast<size_t>(picture_width) * picture_height);
-    load_picture(name.c_str(), pixels.data());
+    const std::vector<uint32_t>& pixels = picture.pixels;
     for (size_t i = 0; i < pixels.size(); ++i)
         if ((pixels[i] & 0x00FFFFFF) != (reference.pixels[i] & 0x00FFFFFF)) {
             std::printf("datagen: %s: the program's loader reads other pixels than the reference reader\n",

@@ -65,14 +65,12 @@ TextureData load_texture(const char* path)
         std::printf("datagen: %s is missing\n", path);
         return t;
     }
-    load_picture(path, nullptr);
-    const int w = picture_width, h = picture_height;
-    std::vector<uint32_t> source(static_cast<size_t>(w) * h);
-    load_picture(path, source.data());
+    const LoadedPicture source = load_picture(path);
+    const int w = source.width, h = source.height;
     t.width = texture_side(w);
     t.height = texture_side(h);
     t.pixels.resize(static_cast<size_t>(t.width) * t.height);
-    t.size_code = resample_texture(source.data(), t.pixels.data(), w, h);
+    t.size_code = resample_texture(source.pixels.data(), t.pixels.data(), w, h);
     return t;
 }
 

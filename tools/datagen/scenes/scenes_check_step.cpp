@@ -301,8 +301,8 @@ bool check(const GeneratorContext& context)
             r.fail(std::string(still) + " is missing");
             continue;
         }
-        load_picture(still, nullptr);
-        if (picture_width != 320 || picture_height != 240)
+        const PictureSize size = load_picture_size(still);
+        if (size.width != 320 || size.height != 240)
             r.fail(std::string(still) + " is not 320 x 240");
     }
     std::printf("datagen: scenes: at most %d triangles listed in a view along the flights\n", r.most_listed);

@@ -3,6 +3,7 @@
 // written as contact/scenes.png in the output directory for looking at.
 #include "datagen/scenes/scenes_contact.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -322,9 +323,9 @@ bool write_scene_contact(const GeneratorContext& context)
     }
     // The closing picture, as the stills step wrote it.
     if (std::filesystem::exists(data_path("gfx\\3da.jpg"))) {
-        load_picture("gfx\\3da.jpg", nullptr);
-        if (picture_width == 320 && picture_height == 240) {
-            load_picture("gfx\\3da.jpg", f.pixels());
+        const LoadedPicture still = load_picture("gfx\\3da.jpg");
+        if (still.width == 320 && still.height == 240) {
+            std::copy(still.pixels.begin(), still.pixels.end(), f.pixels());
             tile_into(sheet, w, f, (tile % cols) * 320, (tile / cols) * 240);
         }
     }

@@ -6,16 +6,6 @@
 
 namespace soundtrack {
 
-int64_t beat_to_sample(double beat)
-{
-    return std::llround(beat * kSamplesPerBeat);
-}
-
-double sample_to_beat(int64_t sample)
-{
-    return static_cast<double>(sample) / kSamplesPerBeat;
-}
-
 double note_hz(double note)
 {
     return 440.0 * std::pow(2.0, (note - 69.0) / 12.0);

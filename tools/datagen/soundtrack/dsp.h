@@ -13,12 +13,6 @@ namespace soundtrack {
 constexpr double kRate = 44100.0;
 constexpr double kPi = 3.14159265358979323846;
 
-// One beat is 0.45 s (133 1/3 beats per minute), exactly 19845 samples.
-constexpr double kSamplesPerBeat = 19845.0;
-
-int64_t beat_to_sample(double beat);
-double sample_to_beat(int64_t sample);
-
 // Frequency of a MIDI note number (69 = A4 = 440 Hz).
 double note_hz(double note);
 

@@ -24,7 +24,7 @@ uint64_t voice_seed(int track, size_t index)
 // the brightness of the score.
 class PolyInstrument : public Instrument {
 public:
-    PolyInstrument(Track track, const std::vector<Note>& notes, bool shared_filter)
+    PolyInstrument(Track track, const std::vector<TimedNote>& notes, bool shared_filter)
         : track_(track), notes_(notes), shared_filter_(shared_filter)
     {
     }
@@ -59,11 +59,9 @@ private:
     bool render_voices(int64_t block_start, int count, double tone, double* left, double* right)
     {
         int64_t block_end = block_start + count;
-        while (next_ < notes_.size() && beat_to_sample(notes_[next_].beat) < block_end) {
-            const Note& n = notes_[next_];
-            int64_t start = beat_to_sample(n.beat);
-            int64_t gate = std::max<int64_t>(1, beat_to_sample(n.beat + n.length) - start);
-            voices_.push_back(make_voice(n, start, gate, voice_seed(track_, next_)));
+        while (next_ < notes_.size() && notes_[next_].start < block_end) {
+            const TimedNote& n = notes_[next_];
+            voices_.push_back(make_voice(n.note, n.start, n.gate, voice_seed(track_, next_)));
             ++next_;
         }
         bool sounded = !voices_.empty();
@@ -77,7 +75,7 @@ private:
     }
 
     Track track_;
-    std::vector<Note> notes_;
+    std::vector<TimedNote> notes_;
     bool shared_filter_;
     Svf filter_[2];
     size_t next_ = 0;
@@ -212,7 +210,7 @@ private:
 // The voice for each note of a polyphonic track.
 class VoiceInstrument : public PolyInstrument {
 public:
-    VoiceInstrument(Track track, const std::vector<Note>& notes)
+    VoiceInstrument(Track track, const std::vector<TimedNote>& notes)
         : PolyInstrument(track, notes, track == Pad), track_(track)
     {
     }
@@ -256,7 +254,7 @@ struct MonoPatch {
 // envelopes, a sliding note glides there from the previous pitch.
 class MonoSynth : public Instrument {
 public:
-    MonoSynth(const MonoPatch& patch, const std::vector<Note>& notes, uint64_t seed) : patch_(patch), notes_(notes)
+    MonoSynth(const MonoPatch& patch, const std::vector<TimedNote>& notes, uint64_t seed) : patch_(patch), notes_(notes)
     {
         Random random(seed);
         for (Saw& s : saws_)
@@ -271,7 +269,7 @@ public:
         bool sounded = false;
         for (int i = 0; i < count; ++i) {
             int64_t s = block_start + i;
-            while (next_ < notes_.size() && beat_to_sample(notes_[next_].beat) <= s)
+            while (next_ < notes_.size() && notes_[next_].start <= s)
                 trigger(notes_[next_++], s);
             if (gate_ && s >= gate_end_) {
                 gate_ = false;
@@ -321,8 +319,9 @@ public:
     }
 
 private:
-    void trigger(const Note& n, int64_t s)
+    void trigger(const TimedNote& timed, int64_t s)
     {
+        const Note& n = timed.note;
         bool legato = n.slide && gate_;
         target_ = n.key;
         if (!legato) {
@@ -335,7 +334,7 @@ private:
         env_depth_ = patch_.env_amount * (accent ? 1.0 + patch_.accent : 1.0);
         velocity_gain_ = n.velocity * (accent ? 1.0 + 0.3 * patch_.accent : 1.0);
         gate_ = true;
-        gate_end_ = beat_to_sample(n.beat + n.length);
+        gate_end_ = timed.start + timed.gate;
         counter_ = 0;
     }
 
@@ -356,7 +355,7 @@ private:
     }
 
     MonoPatch patch_;
-    std::vector<Note> notes_;
+    std::vector<TimedNote> notes_;
     size_t next_ = 0;
     Saw saws_[3];
     Sine sub_;
@@ -409,7 +408,18 @@ bool track_is_stereo(Track track)
     }
 }
 
-std::unique_ptr<Instrument> make_instrument(Track track, const std::vector<Note>& notes)
+std::vector<TimedNote> place_notes(const std::vector<Note>& notes, const TempoMap& tempo)
+{
+    std::vector<TimedNote> timed;
+    timed.reserve(notes.size());
+    for (const Note& n : notes) {
+        int64_t start = tempo.sample(n.beat);
+        timed.push_back({n, start, std::max<int64_t>(1, tempo.sample(n.beat + n.length) - start)});
+    }
+    return timed;
+}
+
+std::unique_ptr<Instrument> make_instrument(Track track, const std::vector<TimedNote>& notes)
 {
     switch (track) {
     case Bass:

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "datagen/soundtrack/score.h"
+#include "datagen/soundtrack/tempo_map.h"
 
 namespace soundtrack {
 
@@ -21,7 +22,17 @@ public:
 // Whether the track's instrument plays in stereo.
 bool track_is_stereo(Track track);
 
+// A note placed in time: its first sample and its length until release.
+struct TimedNote {
+    Note note;
+    int64_t start;
+    int64_t gate;   // at least 1
+};
+
+// The notes of a track placed by the tempo map (sorted by start).
+std::vector<TimedNote> place_notes(const std::vector<Note>& notes, const TempoMap& tempo);
+
 // The instrument of a track, playing `notes` (sorted by start).
-std::unique_ptr<Instrument> make_instrument(Track track, const std::vector<Note>& notes);
+std::unique_ptr<Instrument> make_instrument(Track track, const std::vector<TimedNote>& notes);
 
 } // namespace soundtrack

@@ -6,30 +6,81 @@
   look.py zoom /tmp/elt56.wav 28.5 30.5 /tmp/drop.png
   look.py notes /tmp/elt56.wav 43.65 50.85 /tmp/hook.png   # spectrogram, piano rows
 
-Standard library only; pictures are written as PPM and turned into PNG
-with ImageMagick's convert. Markers: white = flash, red = fade to black,
-grey = scene cut, faint blue = bar lines (bar b starts at 0.45 + 1.8 b s).
+Standard library only. Markers: white = flash, red = fade to black (both
+read from the generator's soundtrack check, which takes them from the
+program's envelope), grey = scene cut.
 """
 import array
 import cmath
 import math
 import os
+import re
+import struct
 import subprocess
 import sys
 import wave
+import zlib
 
 CUTS = [3.85, 6.5, 9.68, 12, 14, 22.3, 27.3, 29.3, 32, 35.5, 37, 56.5, 58, 65.25, 66.2, 72.6,
         80, 87, 90, 99, 115.8, 130.2, 144.6, 165.5, 166.5, 173.6, 180.6, 195, 202, 217, 224, 238,
         239, 240, 247.2, 252.2, 266]
-FLASHES = [29.3, 90, 144.6, 180.6, 181.5, 182.7, 183.6, 184.5, 185.5, 186.4, 187.3, 188.2,
-           189.1, 190, 190.9, 191.7, 192.6, 195, 202, 217]
-BLACKS = [3.9, 6.5, 9.65, 14.4, 22.3, 27.3, 80, 99, 166.5, 173.65, 224]
-SECTIONS = [("intro walk", 0, 14.85), ("intro lights", 14.85, 29.25), ("drop 1", 29.25, 58.05),
-            ("credits", 58.05, 72.45), ("city", 72.45, 86.85), ("box", 86.85, 99.45),
-            ("breakdown 1", 99.45, 115.65), ("city 2", 115.65, 130.05), ("mirror", 130.05, 144.45),
-            ("cube", 144.45, 166.05), ("breakdown 2", 166.05, 173.7), ("build", 173.7, 180.45),
-            ("flash", 180.45, 194.85), ("dance floor", 194.85, 223.65), ("outro city", 223.65, 238.05),
-            ("outro end", 238.05, 252.45), ("scroller", 252.45, 266)]
+SECTIONS = [("intro walk", 0, 14.46), ("intro lights", 14.46, 29.25), ("drop 1", 29.25, 57.97),
+            ("credits", 57.97, 72.32), ("city", 72.32, 86.77), ("box", 86.77, 99.3),
+            ("breakdown 1", 99.3, 115.43), ("city 2", 115.43, 129.76), ("mirror", 129.76, 144.55),
+            ("cube", 144.55, 166.5), ("breakdown 2", 166.5, 173.6), ("build", 173.6, 180.6),
+            ("flash", 180.6, 195.0), ("dance floor", 195.0, 223.95), ("outro city", 223.95, 238.35),
+            ("outro end", 238.35, 252.75), ("scroller", 252.75, 266)]
+ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", ".."))
+
+
+def check_anchors(build=os.path.join(ROOT, "build")):
+    """The envelope's flashes and fades to black with the measured offset
+    of each accent, from the generator's soundtrack check: a list of
+    (kind 'F' or 'B', seconds, offset in ms). Empty if it cannot run."""
+    try:
+        out = subprocess.run([os.path.join(build, "tools", "corvane-datagen"), "--out", os.path.join(build, "data"),
+                              "--only", "soundtrack-check"], capture_output=True, text=True, timeout=120).stdout
+    except OSError:
+        return []
+    return [(kind, float(t), float(off)) for kind, t, off in re.findall(r" ([FB])([0-9.]+):([-+][0-9.]+)", out)]
+
+
+ANCHORS = check_anchors() if __name__ == "__main__" else []
+FLASHES = [t for kind, t, _ in ANCHORS if kind == "F"]
+BLACKS = [t for kind, t, _ in ANCHORS if kind == "B"]
+
+
+def tempo_points(times, nominal=0.45):
+    """(beat, seconds) of the anchors as the generator's tempo map places
+    them: the whole number of beats nearest the nominal tempo between two."""
+    points = []
+    for t in times:
+        beat = round(t / nominal) if not points else points[-1][0] + max(1, round((t - points[-1][1]) / nominal))
+        points.append((beat, t))
+    return points
+
+
+def through(points, x, src, dst, slope):
+    if not points:
+        return x * slope
+    if x <= points[0][src]:
+        return points[0][dst] + (x - points[0][src]) * slope
+    if x >= points[-1][src]:
+        return points[-1][dst] + (x - points[-1][src]) * slope
+    for lo, hi in zip(points, points[1:]):
+        if x < hi[src]:
+            return lo[dst] + (hi[dst] - lo[dst]) * (x - lo[src]) / (hi[src] - lo[src])
+
+
+TEMPO = tempo_points(sorted(t for _, t, _ in ANCHORS))
+
+
+def beat_seconds(beat):
+    return through(TEMPO, beat, 0, 1, 0.45)
+
+
+def beat_at(seconds):
+    return through(TEMPO, seconds, 1, 0, 1 / 0.45)
 BANDS = [(20, 60), (60, 150), (150, 400), (400, 1200), (1200, 4000), (4000, 10000), (10000, 20000)]
 
 
@@ -43,12 +94,52 @@ def read_wav(path):
 
 
 def write_png(path, width, height, pixels):
-    ppm = path + ".ppm"
-    with open(ppm, "wb") as f:
-        f.write(b"P6 %d %d 255\n" % (width, height))
-        f.write(bytes(pixels))
-    subprocess.run(["convert", ppm, path], check=True)
-    os.remove(ppm)
+    """8-bit RGB rows, top first."""
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+    rows = b"".join(b"\0" + bytes(pixels[y * width * 3:(y + 1) * width * 3]) for y in range(height))
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)) +
+                chunk(b"IDAT", zlib.compress(rows, 6)) + chunk(b"IEND", b""))
+
+
+def read_png(path):
+    """(width, height, RGB bytes) of an 8-bit RGB or RGBA PNG, not interlaced."""
+    with open(path, "rb") as f:
+        data = f.read()
+    at, idat, width, height, channels = 8, b"", 0, 0, 3
+    while at < len(data):
+        length, kind = struct.unpack(">I4s", data[at:at + 8])
+        body = data[at + 8:at + 8 + length]
+        if kind == b"IHDR":
+            width, height, depth, colour = struct.unpack(">IIBB", body[:10])
+            channels = {2: 3, 6: 4}[colour]
+        elif kind == b"IDAT":
+            idat += body
+        at += 12 + length
+    raw = zlib.decompress(idat)
+    stride = width * channels
+    out, previous = bytearray(), bytearray(stride)
+    for y in range(height):
+        kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - channels] if i >= channels else 0
+            b = previous[i]
+            c = previous[i - channels] if i >= channels else 0
+            if kind == 1:
+                line[i] = (line[i] + a) & 255
+            elif kind == 2:
+                line[i] = (line[i] + b) & 255
+            elif kind == 3:
+                line[i] = (line[i] + (a + b) // 2) & 255
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        previous = line
+        for x in range(width):
+            out += line[x * channels:x * channels + 3]
+    return width, height, out
 
 
 def db(x):
@@ -130,13 +221,10 @@ def overview(path, prefix):
                 pixels[i:i + 3] = bytes(colour)
         t0, t1 = x * per_px, (x + 1) * per_px
         colour = marker_colour(t0, t1)
-        bar = any(t0 <= 0.45 + 1.8 * k < t1 for k in range(0, 150, 4))
         for y in range(height):
             i = (y * width + x) * 3
             if colour and (y % 6 < 3):
                 pixels[i:i + 3] = bytes(colour)
-            elif bar and y % 12 == 0:
-                pixels[i:i + 3] = bytes((90, 90, 200))
     write_png(prefix + "-envelope.png", width, height, pixels)
 
     # Spectrogram: log frequency 30 Hz .. 20 kHz, 0.2 s a column.
@@ -202,9 +290,10 @@ def overview(path, prefix):
 
 def clicks(rate, left, right):
     """Sharp high-frequency onsets that lie off the rhythmic grid, where no
-    note starts: every note starts on an eighth of a beat (the rolls of 12
-    to a beat excepted). The codec's pre-echo can move an onset up to a
-    granule (13 ms) early, so that much is allowed before a grid point."""
+    note starts: every note starts on an eighth of a beat of the tempo map
+    (the rolls of 12 to a beat excepted). The codec's pre-echo can move an
+    onset up to a granule (13 ms) early, so that much is allowed before a
+    grid point."""
     hop = int(0.002 * rate)
     energy = []
     for channel in (left, right):
@@ -216,7 +305,6 @@ def clicks(rate, left, right):
             e.append(sum((s - 2 * p + q) ** 2 for s, p, q in zip(seg, prev, prev2)))
         energy.append(e)
     combined = [a + b for a, b in zip(*energy)]
-    grid = 0.45 / 8
     found = []
     i = 10
     while i < len(combined) - 1:
@@ -227,7 +315,7 @@ def clicks(rate, left, right):
             while start > i - 3 and combined[start - 1] > 4 * before:
                 start -= 1
             t = (2 + start * hop) / rate
-            off = t - math.ceil(t / grid - 0.09) * grid   # within (-14 ms, +5 ms] of a grid point
+            off = t - beat_seconds(math.ceil(beat_at(t) * 8 - 0.09) / 8)   # within (-14 ms, +5 ms] of a grid point
             if off > 0.005 or off < -0.014:
                 found.append((t, combined[i] / before))
             i += 5
@@ -260,13 +348,10 @@ def zoom(path, t0, t1, out):
         t = t0 + (t1 - t0) * x / width
         tn = t0 + (t1 - t0) * (x + 1) / width
         colour = marker_colour(t, tn)
-        beat = any(t <= 0.45 * k < tn for k in range(int(t / 0.45), int(tn / 0.45) + 2))
         for y in range(height):
             i = (y * width + x) * 3
             if colour and y % 6 < 3:
                 pixels[i:i + 3] = bytes(colour)
-            elif beat and y % 10 < 2:
-                pixels[i:i + 3] = bytes((200, 200, 60))
     write_png(out, width, height, pixels)
 
 
@@ -304,11 +389,11 @@ def notes(path, t0, t1, out):
                 for dx in range(2):
                     i = (y * width + 2 * x + dx) * 3
                     pixels[i:i + 3] = bytes(colour)
-        t = t0 + x * hop
-        if any(t <= 0.45 + 1.8 * k < t + hop for k in range(150)):
+        colour = marker_colour(t0 + x * hop, t0 + (x + 1) * hop)
+        if colour:
             for y in range(0, rows, 3):
                 i = (y * width + 2 * x) * 3
-                pixels[i:i + 3] = bytes((90, 90, 220))
+                pixels[i:i + 3] = bytes(colour)
     for key in range(36, high, 12):   # C2, C3, ... rows
         y = rows - 1 - (key - low) * row_px
         for x in range(0, width, 4):

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "datagen/soundtrack/instruments.h"
+#include "datagen/soundtrack/meters.h"
 
 namespace soundtrack {
 
@@ -45,7 +46,7 @@ const TrackMix kMix[kTrackCount] = {
 
 constexpr double kReverbReturn = 0.9;
 constexpr double kDelayReturn = 0.55;
-constexpr double kMasterGain = 1.05;
+constexpr double kMasterGain = 1.2;
 
 // The ducking shape after a kick: pulled down within 5 ms, back up over
 // 0.3 s, well before the next beat (0.45 s).
@@ -58,46 +59,6 @@ double duck_shape(double seconds)
     return 0.0;
 }
 
-// Limits interleaved stereo to +-ceiling: the gain needed at every sample is
-// taken as a minimum over a short look-ahead window, then averaged over the
-// same window (which keeps it below what is needed while ramping smoothly)
-// and let back up slowly.
-void limit(std::vector<float>& pcm, double ceiling)
-{
-    const size_t frames = pcm.size() / 2;
-    const size_t window = 96;
-    std::vector<float> gain(frames);
-    for (size_t i = 0; i < frames; ++i) {
-        double peak = std::max(std::abs(pcm[2 * i]), std::abs(pcm[2 * i + 1]));
-        gain[i] = static_cast<float>(peak > ceiling ? ceiling / peak : 1.0);
-    }
-    // Sliding minimum over [i, i + window), walking backwards.
-    std::deque<std::pair<size_t, float>> minimum;
-    for (size_t i = frames; i-- > 0;) {
-        while (!minimum.empty() && minimum.back().second >= gain[i])
-            minimum.pop_back();
-        minimum.push_back({i, gain[i]});
-        while (minimum.front().first >= i + window)
-            minimum.pop_front();
-        gain[i] = minimum.front().second;
-    }
-    // Moving average over [i - window + 1, i], then a slow release.
-    std::vector<float> history(window, 1.0f);
-    double sum = static_cast<double>(window);
-    double released = 1.0;
-    const double release = time_coefficient(0.12);
-    for (size_t i = 0; i < frames; ++i) {
-        sum += gain[i] - history[i % window];
-        history[i % window] = gain[i];
-        double smooth = std::min(1.0, sum / window);
-        released = std::min(smooth, released + (1.0 - released) * release);
-        // A hair under the ceiling, for rounding in the average.
-        double g = released * 0.9995;
-        pcm[2 * i] = static_cast<float>(pcm[2 * i] * g);
-        pcm[2 * i + 1] = static_cast<float>(pcm[2 * i + 1] * g);
-    }
-}
-
 } // namespace
 
 std::vector<float> render_song(const Score& score, int64_t samples)
@@ -105,7 +66,7 @@ std::vector<float> render_song(const Score& score, int64_t samples)
     std::unique_ptr<Instrument> instruments[kTrackCount];
     Svf high_pass[kTrackCount][2];
     for (int t = 0; t < kTrackCount; ++t) {
-        instruments[t] = make_instrument(static_cast<Track>(t), score.notes[t]);
+        instruments[t] = make_instrument(static_cast<Track>(t), place_notes(score.notes[t], score.tempo));
         for (Svf& f : high_pass[t])
             f.set(std::max(10.0, kMix[t].high_pass), 0.707);
     }
@@ -120,7 +81,7 @@ std::vector<float> render_song(const Score& score, int64_t samples)
     std::vector<int64_t> kick_starts;
     std::vector<double> kick_strength;
     for (const Note& n : score.notes[Kick]) {
-        kick_starts.push_back(beat_to_sample(n.beat));
+        kick_starts.push_back(score.tempo.sample(n.beat));
         kick_strength.push_back(std::min(1.0, n.velocity));
     }
     size_t next_kick = 0;
@@ -133,7 +94,7 @@ std::vector<float> render_song(const Score& score, int64_t samples)
 
     for (int64_t block = 0; block < samples; block += kBlock) {
         int n = static_cast<int>(std::min<int64_t>(kBlock, samples - block));
-        double beat0 = sample_to_beat(block), beat1 = sample_to_beat(block + n);
+        double beat0 = score.tempo.beat_at_sample(block), beat1 = score.tempo.beat_at_sample(block + n);
 
         for (int i = 0; i < n; ++i) {
             int64_t s = block + i;
@@ -208,8 +169,54 @@ std::vector<float> render_song(const Score& score, int64_t samples)
             out[2 * (block + i) + 1] = static_cast<float>(r);
         }
     }
-    limit(out, kCeiling);
+    limit_true_peak(out, kCeiling);
     return out;
+}
+
+// The gain needed at every frame (from its oversampled peak, and from those
+// of the frames whose interpolation reaches it) is taken as a minimum over a
+// short look-ahead window, then averaged over the same window (which keeps it below what is
+// needed while ramping smoothly) and let back up slowly.
+void limit_true_peak(std::vector<float>& pcm, double ceiling)
+{
+    const size_t frames = pcm.size() / 2;
+    const size_t window = 96;
+    // The interpolation of a point between frames reads this far either side.
+    const size_t reach = kTruePeakTaps / 2;
+    std::vector<float> gain = frame_true_peaks(pcm);
+    for (float& g : gain)
+        g = static_cast<float>(g > ceiling ? ceiling / g : 1.0);
+    // Sliding minimum over [i, i + window + 2 reach), walking backwards;
+    // frame i needs the minimum from `reach` frames before it.
+    const size_t span = window + 2 * reach;
+    std::vector<float> ahead(frames);
+    std::deque<std::pair<size_t, float>> minimum;
+    for (size_t i = frames; i-- > 0;) {
+        while (!minimum.empty() && minimum.back().second >= gain[i])
+            minimum.pop_back();
+        minimum.push_back({i, gain[i]});
+        while (minimum.front().first >= i + span)
+            minimum.pop_front();
+        ahead[i] = minimum.front().second;
+    }
+    std::vector<float> needed(frames);
+    for (size_t i = 0; i < frames; ++i)
+        needed[i] = ahead[i > reach ? i - reach : 0];
+    // Moving average over [i - window + 1, i], then a slow release.
+    std::vector<float> history(window, 1.0f);
+    double sum = static_cast<double>(window);
+    double released = 1.0;
+    const double release = time_coefficient(0.12);
+    for (size_t i = 0; i < frames; ++i) {
+        sum += needed[i] - history[i % window];
+        history[i % window] = needed[i];
+        double smooth = std::min(1.0, sum / window);
+        released = std::min(smooth, released + (1.0 - released) * release);
+        // A hair under the ceiling, for rounding in the average.
+        double g = released * 0.9995;
+        pcm[2 * i] = static_cast<float>(pcm[2 * i] * g);
+        pcm[2 * i + 1] = static_cast<float>(pcm[2 * i + 1] * g);
+    }
 }
 
 } // namespace soundtrack

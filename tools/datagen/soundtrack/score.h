@@ -1,9 +1,11 @@
 // The soundtrack's score: the notes of every track and the automation that
-// shapes them, laid out over the show's script in beats (0.45 s a beat).
+// shapes them, laid out over the show's script in beats that the tempo map
+// places in time.
 #pragma once
 #include <vector>
 
 #include "datagen/soundtrack/dsp.h"
+#include "datagen/soundtrack/tempo_map.h"
 
 namespace soundtrack {
 
@@ -35,7 +37,7 @@ enum SnareVariant { SnareClap = 0, SnareRoll = 1 };
 enum CrashVariant { CrashHit = 0, CrashShort = 1, CrashReverse = 2 };
 
 struct Note {
-    double beat;          // start, in song beats (beat 0 starts at 0 s)
+    double beat;          // start, in song beats (placed by the tempo map)
     double length;        // in beats
     double key;           // MIDI note number (pitched tracks)
     double velocity;      // 0 to 1
@@ -48,13 +50,13 @@ struct Score {
     Curve level[kTrackCount];   // gain over the song, 1 = the mix's nominal level
     Curve tone[kTrackCount];    // brightness of the track's filters, 1 = fully open
     Curve master;               // master gain (the fade-out)
+    TempoMap tempo;             // where the beats fall
+    // Beats where the low end must jump in (a drop after a silent beat) and
+    // where the beat must stop for a moment, for the checks.
+    std::vector<double> drops, stops;
 };
 
-// The whole piece, the same on every run.
-Score compose_score();
-
-// The bar grid: bar b starts on beat 1 + 4b, so that the drop on the first
-// white flash (29.25 s) and most scene changes fall on a bar's first beat.
-inline double bar_beat(int bar) { return 1.0 + 4.0 * bar; }
+// The whole piece over the given tempo map, the same on every run.
+Score compose_score(const TempoMap& tempo);
 
 } // namespace soundtrack
