@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "../engine/frame_png.h"
 #include "../engine/scene_fixture.h"
 #include "engine/data_path.h"
 #include "engine/materials.h"
@@ -353,6 +354,8 @@ TEST_F(DemoSetup, AfterAResetStartingAtATimeMatchesAFreshStartThere)
             ASSERT_EQ(differ.first, seeked.frame.end())
                 << "t " << seeked.time(i) << ": pixel " << differ.first - seeked.frame.begin();
         }
+        const std::string name = "seeked_to_" + std::to_string(static_cast<int>(c.start));
+        save_frame_png(seeked.frame.data(), FRAME_WIDTH, FRAME_HEIGHT, FRAME_WIDTH, name.c_str());
     }
 }
 
