@@ -63,7 +63,8 @@ TEST_F(RotatedSprite, FullTurnDrawsTheSamePixels)
     // Off the pixel grid, so that no edge runs through pixel centres where
     // the rounding of cos and sin of a full turn could tip a pixel.
     draw_sprite_rotated(raster_, 100.37f, 80.61f, 50, 50, 0, a.data(), sprite_.data(), 64, 64);
-    draw_sprite_rotated(raster_, 100.37f, 80.61f, 50, 50, 6.2831853f, b.data(), sprite_.data(), 64, 64);
+    draw_sprite_rotated(raster_, 100.37f, 80.61f, 50, 50, 6.2831853f, b.data(), sprite_.data(), 64,
+                        64);
     int different = 0;
     for (int i = 0; i < GuardedFrame::pixels; ++i)
         different += (a.data()[i] != 0) != (b.data()[i] != 0);
@@ -79,7 +80,8 @@ TEST_F(RotatedSprite, OffScreenPartsAreClipped)
                           {160, 260, 90}, {160, 120, 2000}, {1e30f, 5, 10}};
     for (const Case& c : cases) {
         GuardedFrame frame;
-        draw_sprite_rotated(raster_, c.x, c.y, c.w, c.w, 0.3f, frame.data(), sprite_.data(), 64, 64);
+        draw_sprite_rotated(raster_, c.x, c.y, c.w, c.w, 0.3f, frame.data(), sprite_.data(), 64,
+                            64);
         EXPECT_TRUE(frame.guards_intact()) << c.x << "," << c.y;
     }
     GuardedFrame corner;

@@ -123,10 +123,12 @@ TEST_F(DemoSetup, TexturesAreBoundByMaterialName)
         EXPECT_EQ(material(s, "hair")->texels, show->texture_table[TEX_BLACK]->pixels);
         EXPECT_EQ(material(s, "HipBack")->mode, 512);
     }
-    EXPECT_EQ(material(&show->catwalk, "Cat_Floor")->texels, show->texture_table[TEX_CAT_FLR]->pixels);
+    EXPECT_EQ(material(&show->catwalk, "Cat_Floor")->texels,
+              show->texture_table[TEX_CAT_FLR]->pixels);
     EXPECT_EQ(material(&show->cube_room, "ovik_defmat")->mode, 1792);
     EXPECT_EQ(material(&show->cube_room, "MATERIAL #1")->mode, 768);
-    EXPECT_EQ(material(&show->dings, "ovik_defmat")->texels, show->texture_table[TEX_CMAP1]->pixels);
+    EXPECT_EQ(material(&show->dings, "ovik_defmat")->texels,
+              show->texture_table[TEX_CMAP1]->pixels);
     EXPECT_EQ(material(&show->dings, "ovik_defmat")->mode, 514);
     for (Scene* s : {&show->dance_hall, &show->mirror_room}) {
         Material* mymat = material(s, "mymat");
@@ -135,11 +137,13 @@ TEST_F(DemoSetup, TexturesAreBoundByMaterialName)
         EXPECT_FLOAT_EQ(mymat->opacity, 0.7f);
     }
     // The city: the first texture on the default material too; each row its own.
-    EXPECT_EQ(material(&show->city, "ovik_defmat")->texels, show->texture_table[TEX_CITY_FIRST]->pixels);
-    EXPECT_EQ(material(&show->city, "Material #18")->texels, show->texture_table[TEX_CITY_FIRST]->pixels);
-    EXPECT_EQ(material(&show->city, "window2-building")->texels, show->texture_table[TEX_WINDOW3]->pixels);
+    const TextureImage* const* textures = show->texture_table;
+    EXPECT_EQ(material(&show->city, "ovik_defmat")->texels, textures[TEX_CITY_FIRST]->pixels);
+    EXPECT_EQ(material(&show->city, "Material #18")->texels, textures[TEX_CITY_FIRST]->pixels);
+    EXPECT_EQ(material(&show->city, "window2-building")->texels, textures[TEX_WINDOW3]->pixels);
     EXPECT_EQ(material(&show->city, "CAR")->mode, 770);
-    EXPECT_NE(material(&show->city, "Material #25")->texels, material(&show->city, "Material 30")->texels);
+    EXPECT_NE(material(&show->city, "Material #25")->texels,
+              material(&show->city, "Material 30")->texels);
     // The metaballs: eight materials after the default one.
     EXPECT_EQ(show->metaballs.material_count, 9);
     EXPECT_EQ(material(&show->metaballs, "mat2g")->texels, show->texture_table[TEX_META3]->pixels);
@@ -239,7 +243,8 @@ TEST_F(DemoSetup, TheDancersRoutinesDrawOnTheirRowsInsideTheFrame)
         for (float f : {0.0f, 0.5f, 0.99f}) {
             std::fill(frame, frame + FRAME_PIXELS, 0u);
             const float t = e.start + f * (e.end - e.start);
-            e.routine(*show, Cue{frame, t, e.start, e.end, (t - e.start) / (e.end - e.start), e.param});
+            const float progress = (t - e.start) / (e.end - e.start);
+            e.routine(*show, Cue{frame, t, e.start, e.end, progress, e.param});
             for (int i = 0; i < guard; ++i) {
                 ASSERT_EQ(store[static_cast<size_t>(i)], GUARD) << t;
                 ASSERT_EQ(store[static_cast<size_t>(guard + FRAME_PIXELS + i)], GUARD) << t;

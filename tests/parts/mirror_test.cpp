@@ -95,6 +95,18 @@ struct MirrorRig {
     }
     ~MirrorRig() { std::free(view.face_list); }
 
+    // The passes at keyframe 0 from the dancer scene's camera `camera`, with
+    // this rig's rasterizer, motion and mirror quad.
+    void mirror_pass(int camera)
+    {
+        mirror_dancer_pass(target.raster, motion, quad, dancer.scene, mirror_scene.scene, mirror,
+                           &view, camera, 0);
+    }
+    int floor_pass(int camera)
+    {
+        return dancefloor_pass(target.raster, motion, quad, dancer.scene, mirror, &view, camera, 0);
+    }
+
     std::array<int, 2> project(Vec3 p) const
     {
         Vec3 c;
@@ -120,7 +132,7 @@ struct MirrorRig {
 TEST(MirrorPass, TheReflectionShowsTheCubesUnderside)
 {
     MirrorRig rig({0, 4, -6}, {0, 0, 0});
-    mirror_dancer_pass(rig.target.raster, rig.motion, rig.quad, rig.dancer.scene, rig.mirror_scene.scene, rig.mirror, &rig.view, 0, 0);
+    rig.mirror_pass(0);
     save_frame_png(rig.target.view.pixels, 320, 240, 320, "mirror_pass");
     EXPECT_TRUE(rig.target.guards_intact());
     // The real cube shows its top; its reflection under the floor shows the
@@ -137,7 +149,7 @@ TEST(MirrorPass, TheReflectionIsCutToTheMirrorsOutline)
     // A mirror that begins at x = 0.2: only the part of the reflection seen
     // through it is drawn.
     MirrorRig rig({0, 4, -6}, {0, 0, 0}, false, 3.2f);
-    mirror_dancer_pass(rig.target.raster, rig.motion, rig.quad, rig.dancer.scene, rig.mirror_scene.scene, rig.mirror, &rig.view, 0, 0);
+    rig.mirror_pass(0);
     EXPECT_TRUE(rig.target.guards_intact());
     EXPECT_EQ(rig.at({0.4f, -1.5f, 0}), RED);
     EXPECT_EQ(rig.at({-0.3f, -1.5f, 0}), 0u);
@@ -146,7 +158,7 @@ TEST(MirrorPass, TheReflectionIsCutToTheMirrorsOutline)
 TEST(MirrorPass, AMirrorOutOfSightDrawsNoReflection)
 {
     MirrorRig rig({0, 4, -6}, {0, 0, 0}, false, 60);
-    mirror_dancer_pass(rig.target.raster, rig.motion, rig.quad, rig.dancer.scene, rig.mirror_scene.scene, rig.mirror, &rig.view, 0, 0);
+    rig.mirror_pass(0);
     EXPECT_TRUE(rig.target.guards_intact());
     EXPECT_EQ(rig.at({0, 2.5f, 0}), GREEN);
     EXPECT_EQ(rig.count(RED), 0);
@@ -201,7 +213,7 @@ TEST(MirrorPass, PortalPlanesPassThroughTheEyeAndTheMirror)
 TEST(DanceFloorPass, TheFloorMirrorsTheSceneItBelongsTo)
 {
     MirrorRig rig({0, 4, -6}, {0, 0, 0}, true);
-    EXPECT_EQ(dancefloor_pass(rig.target.raster, rig.motion, rig.quad, rig.dancer.scene, rig.mirror, &rig.view, 0, 0), 1);
+    EXPECT_EQ(rig.floor_pass(0), 1);
     save_frame_png(rig.target.view.pixels, 320, 240, 320, "dancefloor_pass");
     EXPECT_TRUE(rig.target.guards_intact());
     EXPECT_EQ(rig.at({0, 2.5f, 0}), GREEN);
@@ -213,7 +225,7 @@ TEST(DanceFloorPass, WhenTheFacingTestFailsNoReflectionIsDrawn)
     // Rolled upside down, the floor's normal turned into camera space points
     // against itself.
     MirrorRig rig({0, 4, -6}, {0, 0, 0}, true, 0, 180);
-    EXPECT_EQ(dancefloor_pass(rig.target.raster, rig.motion, rig.quad, rig.dancer.scene, rig.mirror, &rig.view, 0, 0), 0);
+    EXPECT_EQ(rig.floor_pass(0), 0);
     EXPECT_TRUE(rig.target.guards_intact());
     EXPECT_EQ(rig.at({0, 2.5f, 0}), GREEN);
     EXPECT_EQ(rig.count(RED), 0);
@@ -222,9 +234,9 @@ TEST(DanceFloorPass, WhenTheFacingTestFailsNoReflectionIsDrawn)
 TEST(MirrorPass, AMissingCameraDrawsNothing)
 {
     MirrorRig rig({0, 4, -6}, {0, 0, 0});
-    mirror_dancer_pass(rig.target.raster, rig.motion, rig.quad, rig.dancer.scene, rig.mirror_scene.scene, rig.mirror, &rig.view, 3, 0);
+    rig.mirror_pass(3);
     box_dancer_pass(rig.target.raster, rig.motion, rig.dancer.scene, &rig.view, -1, 0);
-    EXPECT_EQ(dancefloor_pass(rig.target.raster, rig.motion, rig.quad, rig.dancer.scene, rig.mirror, &rig.view, 7, 0), 0);
+    EXPECT_EQ(rig.floor_pass(7), 0);
     EXPECT_EQ(rig.count(0), 320 * 240);
 }
 

@@ -157,6 +157,15 @@ TEST(SelectFillers, SameModeWordKeepsTheSelection)
     EXPECT_EQ(spy_calls, 8);  // one call per row, through the kept pointer
 }
 
+// Hands the rasterizer three corners and runs the set-up on them.
+int setup(Rasterizer& r, Vertex* a, Vertex* b, Vertex* c)
+{
+    r.a = a;
+    r.b = b;
+    r.c = c;
+    return setup_triangle(r);
+}
+
 TEST(SetupTriangle, SortAndLongEdgeSide)
 {
     Target target(64, 64);
@@ -169,10 +178,7 @@ TEST(SetupTriangle, SortAndLongEdgeSide)
     // Flat top: the two top corners keep their order; A.x < B.x puts the
     // long edge on the left.
     Vertex p = corner(10.5f, 20.25f), q = corner(30.5f, 20.25f), s = corner(20, 40.75f);
-    r.a = &p;
-    r.b = &q;
-    r.c = &s;
-    ASSERT_EQ(setup_triangle(r), 0);
+    ASSERT_EQ(setup(r, &p, &q, &s), 0);
     EXPECT_EQ(r.a, &p);
     EXPECT_EQ(r.b, &q);
     EXPECT_EQ(r.c, &s);
@@ -182,18 +188,12 @@ TEST(SetupTriangle, SortAndLongEdgeSide)
 
     // Flat bottom: C.x > B.x puts the long edge on the right.
     p = corner(20, 5), q = corner(10, 30), s = corner(30, 30);
-    r.a = &p;
-    r.b = &q;
-    r.c = &s;
-    ASSERT_EQ(setup_triangle(r), 0);
+    ASSERT_EQ(setup(r, &p, &q, &s), 0);
     EXPECT_EQ(r.setup.long_right, 1);
 
     // Otherwise the slopes decide.
     p = corner(10, 5), q = corner(30, 15), s = corner(12, 40);
-    r.a = &s;
-    r.b = &q;
-    r.c = &p;
-    ASSERT_EQ(setup_triangle(r), 0);
+    ASSERT_EQ(setup(r, &s, &q, &p), 0);
     EXPECT_EQ(r.a, &p);
     EXPECT_EQ(r.b, &q);
     EXPECT_EQ(r.setup.long_right, 0);
@@ -201,10 +201,7 @@ TEST(SetupTriangle, SortAndLongEdgeSide)
 
     // Corners above row 1 are squashed onto row 0 in their records.
     p = corner(5, 0.6f), q = corner(20, -30), s = corner(10, 20);
-    r.a = &p;
-    r.b = &q;
-    r.c = &s;
-    ASSERT_EQ(setup_triangle(r), 0);
+    ASSERT_EQ(setup(r, &p, &q, &s), 0);
     EXPECT_EQ(p.screen_y, 0.0f);
     EXPECT_EQ(q.screen_y, 0.0f);
     EXPECT_EQ(s.screen_y, 20.0f);
@@ -212,15 +209,9 @@ TEST(SetupTriangle, SortAndLongEdgeSide)
 
     // Nothing to draw: zero area, or every corner on the same row.
     p = corner(5, 5), q = corner(10, 10), s = corner(20, 20);
-    r.a = &p;
-    r.b = &q;
-    r.c = &s;
-    EXPECT_EQ(setup_triangle(r), 1);
+    EXPECT_EQ(setup(r, &p, &q, &s), 1);
     p = corner(5, 5.25f), q = corner(30, 5.5f), s = corner(20, 6.0f);
-    r.a = &p;
-    r.b = &q;
-    r.c = &s;
-    EXPECT_EQ(setup_triangle(r), 1);
+    EXPECT_EQ(setup(r, &p, &q, &s), 1);
 }
 
 // Reference coverage by the start rule, in double precision: rows from

@@ -68,7 +68,8 @@ TEST(RunEvents, ShowScriptAtKnownTimes)
     uint32_t frame[4] = {};
     for (const DispatchCase& c : cases) {
         calls.clear();
-        EXPECT_EQ(run_events(*show, frame, script.data(), TIMELINE_EVENT_COUNT, c.t), c.result) << c.what;
+        EXPECT_EQ(run_events(*show, frame, script.data(), TIMELINE_EVENT_COUNT, c.t), c.result)
+            << c.what;
         ASSERT_EQ(calls.size(), c.rows.size()) << c.what;
         for (size_t k = 0; k < calls.size(); ++k) {
             const TimelineEvent& row = timeline_events[c.rows[k]];
