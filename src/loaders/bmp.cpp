@@ -240,6 +240,10 @@ void read_channels(const PictureFile& file, const Header& h, const uint8_t* head
         if (header_size >= INFO_HEADER + MASKS_SIZE) {
             std::memcpy(stored, header + FILE_HEADER + INFO_HEADER, MASKS_SIZE);
         } else {
+            // Some writers mark the compression but leave the masks out.
+            if (h.data < h.palette_at + MASKS_SIZE)
+                damaged(file, "it has colour masks by its compression field but none before its pixels (at byte %ld)",
+                        h.data);
             need(file, h.palette_at, MASKS_SIZE, "the colour masks");
             seek(file, h.palette_at);
             read_exact(file, stored, MASKS_SIZE);

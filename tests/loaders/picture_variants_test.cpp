@@ -320,6 +320,9 @@ TEST(PictureVariantsDeathTest, VariantsNotDecodedAreRefusedNamingFileAndVariant)
         {"rle4.bmp", patched(bmp24, 30, {2}), "BMP file rle4.bmp is damaged: it is RLE4-compressed but has 24-bit pixels"},
         {"down.bmp", patched(bmp24, 22, {0xFB, 0xFF, 0xFF, 0xFF}),
          "BMP file down.bmp: top-down bitmaps \\(a negative height\\) are not supported"},
+        {"nomask.bmp", patched(fixtures::bmp_picture({.bits = 16}, 12, 5, grey), 30, {3}),
+         "BMP file nomask.bmp is damaged: it has colour masks by its compression field but none before its pixels "
+         "\\(at byte 54\\)"},
         {"mask.bmp", fixtures::bmp_picture({.bits = 16, .compression = 3, .header_size = 40, .masks = {0x7C0F, 0x03E0, 0x0010}}, 12, 5, grey),
          "BMP file mask.bmp: colour masks that are not one run of bits \\(00007C0F 000003E0 00000010\\)"},
 
