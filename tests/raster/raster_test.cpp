@@ -65,32 +65,41 @@ TEST(SelectFillers, ModeWords)
     EXPECT_EQ(r.flat_colour, 0u);
 }
 
+// A grey texture under two opacity fills of one mode word (levels 178 and
+// 51) and a plain perspective fill.
+struct OpacityMaterials {
+    std::vector<uint32_t> texture = std::vector<uint32_t>(256 * 256, rgb(200, 200, 200));
+    Material strong = make_material(0x360, texture, 256, 256, 0.7f);
+    Material faint = make_material(0x360, texture, 256, 256, 0.2f);
+    Material plain = make_material(768, texture, 256, 256);
+};
+
+// Draws a small triangle at the target's top left with the material; it
+// covers pixel (1, 2).
+void draw_small_triangle(Target& target, const Material* material)
+{
+    Vertex a = corner(0, 1), b = corner(8, 1), c = corner(0, 9);
+    target.draw(material, &a, &b, &c);
+}
+
 TEST(SelectFillers, OpacityLevelIsTakenOnlyOnReselection)
 {
     Target target(32, 32);
-    std::vector<uint32_t> texture(256 * 256, rgb(200, 200, 200));
-    Material first = make_material(0x360, texture, 256, 256, 0.7f);
-    Material second = make_material(0x360, texture, 256, 256, 0.2f);
-    Material other = make_material(768, texture, 256, 256);
-
-    Vertex a = corner(0, 1), b = corner(8, 1), c = corner(0, 9);
-    target.draw(&other, &a, &b, &c);
-    a = corner(0, 1), b = corner(8, 1), c = corner(0, 9);
-    target.draw(&first, &a, &b, &c);
+    OpacityMaterials m;
+    draw_small_triangle(target, &m.plain);
+    draw_small_triangle(target, &m.strong);
     EXPECT_EQ(target.raster.span.opacity_row, mul_table.data() + 178 * 256);
 
     // Same mode word, other opacity: still level 178, and drawn with it.
     target.clear(0);
-    a = corner(0, 1), b = corner(8, 1), c = corner(0, 9);
-    target.draw(&second, &a, &b, &c);
+    draw_small_triangle(target, &m.faint);
     EXPECT_EQ(target.raster.span.opacity_row, mul_table.data() + 178 * 256);
     EXPECT_EQ(target.pixel(1, 2), rgb(139, 139, 139));  // 200 * 178 / 256
 
     // A re-selection takes the new level: trunc(0.2 * 255) = 51.
-    target.draw(&other, &a, &b, &c);
+    draw_small_triangle(target, &m.plain);
     target.clear(0);
-    a = corner(0, 1), b = corner(8, 1), c = corner(0, 9);
-    target.draw(&second, &a, &b, &c);
+    draw_small_triangle(target, &m.faint);
     EXPECT_EQ(target.raster.span.opacity_row, mul_table.data() + 51 * 256);
     EXPECT_EQ(target.pixel(1, 2), rgb(39, 39, 39));
 }
@@ -101,20 +110,14 @@ TEST(SelectFillers, OpacityLevelIsTakenOnlyOnReselection)
 TEST(SelectFillers, TwoRasterizersKeepTheirOwnSelections)
 {
     Target first(32, 32), second(32, 32);
-    std::vector<uint32_t> texture(256 * 256, rgb(200, 200, 200));
-    Material glass = make_material(0x360, texture, 256, 256, 0.7f);
-    Material faint = make_material(0x360, texture, 256, 256, 0.2f);
-    Material plain = make_material(768, texture, 256, 256);
-
-    Vertex a = corner(0, 1), b = corner(8, 1), c = corner(0, 9);
-    first.draw(&glass, &a, &b, &c);
+    OpacityMaterials m;
+    draw_small_triangle(first, &m.strong);
     const Rasterizer cached = first.raster;
     ASSERT_EQ(cached.span.opacity_row, mul_table.data() + 178 * 256);
 
-    for (Material* m : {&plain, &faint}) {
+    for (const Material* material : {&m.plain, &m.faint}) {
         second.clear(0);
-        a = corner(0, 1), b = corner(8, 1), c = corner(0, 9);
-        second.draw(m, &a, &b, &c);
+        draw_small_triangle(second, material);
     }
     EXPECT_EQ(second.raster.span.opacity_row, mul_table.data() + 51 * 256);
     EXPECT_EQ(second.pixel(1, 2), rgb(39, 39, 39));  // 200 * 51 / 256
@@ -129,8 +132,7 @@ TEST(SelectFillers, TwoRasterizersKeepTheirOwnSelections)
     // Drawn again with the same mode word: still its own level 178, into
     // its own target.
     first.clear(0);
-    a = corner(0, 1), b = corner(8, 1), c = corner(0, 9);
-    first.draw(&faint, &a, &b, &c);
+    draw_small_triangle(first, &m.faint);
     EXPECT_EQ(first.pixel(1, 2), rgb(139, 139, 139));  // 200 * 178 / 256
     EXPECT_EQ(second.pixel(1, 2), rgb(39, 39, 39));
     EXPECT_TRUE(first.guards_intact());
