@@ -4,10 +4,10 @@
 #include "parts/picture_morph.h"
 
 #include <cmath>
+#include <cstdint>
 #include <utility>
 
 #include "display/frame.h"
-#include "fx2d/safe_convert.h"
 #include "timeline/blenders.h"
 
 namespace {
@@ -38,7 +38,8 @@ int held_ceil(float value, int limit)
         return 0;
     if (value >= static_cast<float>(limit))
         return limit;
-    return static_cast<int>(std::ceil(value));
+    const int whole = static_cast<int>(value);
+    return whole + (static_cast<float>(whole) < value ? 1 : 0);
 }
 
 // The edge from corner a down to corner b, placed on the first row at or
@@ -72,17 +73,26 @@ int table_height(const WarpRowTable& rows)
     return rows.height < FRAME_HEIGHT ? rows.height : FRAME_HEIGHT;
 }
 
+// value x 65536 truncated, saturating at the int32 range (not a number: 0).
 int32_t fixed(float value)
 {
-    return saturating_trunc(static_cast<double>(value) * FIXED_ONE);
+    const float f = value * FIXED_ONE;
+    if (f != f)
+        return 0;
+    if (f >= 2147483648.0f)
+        return INT32_MAX;
+    if (f <= -2147483648.0f)
+        return INT32_MIN;
+    return static_cast<int32_t>(f);
 }
 
 // One row of n pixels from column c0, the source position starting at (u, v)
 // in 16.16. When the whole run stays on the picture the plain walk runs;
 // otherwise every position is held to the picture's edges.
-void warp_run(uint32_t* row, int c0, int n, int64_t u, int64_t v, int32_t du, int32_t dv, const WarpRowTable& rows,
-              const uint32_t* source)
+void warp_run(uint32_t* row, int c0, int n, int64_t u, int64_t v, const WarpWalk& walk, const uint32_t* source)
 {
+    const int32_t du = walk.du_dx, dv = walk.dv_dx;
+    const WarpRowTable& rows = *walk.rows;
     const int64_t u_end = u + static_cast<int64_t>(n - 1) * du;
     const int64_t v_end = v + static_cast<int64_t>(n - 1) * dv;
     const int64_t u_limit = static_cast<int64_t>(FRAME_WIDTH) << 16;
@@ -93,11 +103,13 @@ void warp_run(uint32_t* row, int c0, int n, int64_t u, int64_t v, int32_t du, in
     };
     uint32_t* out = row + c0;
     if (inside(u, u_end, u_limit) && inside(v, v_end, v_limit)) {
-        auto uu = static_cast<int32_t>(u), vv = static_cast<int32_t>(v);
+        // No position is negative here.
+        auto uu = static_cast<uint32_t>(u), vv = static_cast<uint32_t>(v);
+        const auto su = static_cast<uint32_t>(du), sv = static_cast<uint32_t>(dv);
         for (int i = 0; i < n; ++i) {
-            out[i] = source[(uu >> 16) + rows.rows[vv >> 16]];
-            uu += du;
-            vv += dv;
+            out[i] = source[(uu >> 16) + static_cast<uint32_t>(rows.rows[vv >> 16])];
+            uu += su;
+            vv += sv;
         }
         return;
     }
@@ -116,7 +128,6 @@ void warp_run(uint32_t* row, int c0, int n, int64_t u, int64_t v, int32_t du, in
 
 void warp_rows(WarpWalk& walk, int first_row, int end_row, uint32_t* destination, const uint32_t* source)
 {
-    const WarpRowTable& rows = *walk.rows;
     for (int y = first_row; y < end_row; ++y) {
         WarpEdge& left = walk.left;
         const int c0 = held_ceil(left.x, FRAME_WIDTH);
@@ -125,7 +136,7 @@ void warp_rows(WarpWalk& walk, int first_row, int end_row, uint32_t* destination
             const float pre = static_cast<float>(c0) - left.x;
             const int64_t u = fixed(left.u + pre * walk.du_dx_f);
             const int64_t v = fixed(left.v + pre * walk.dv_dx_f);
-            warp_run(destination + y * FRAME_WIDTH, c0, c1 - c0, u, v, walk.du_dx, walk.dv_dx, rows, source);
+            warp_run(destination + y * FRAME_WIDTH, c0, c1 - c0, u, v, walk, source);
         }
         step(left);
         step(walk.right);
