@@ -24,6 +24,18 @@ constexpr uint32_t POSE_OF_BIT_2 = 0xB6A264;
 constexpr uint32_t POSE_OF_BIT_1 = 0x4186EA;
 constexpr uint32_t POSE_OF_BIT_3 = 0xCF6062;
 
+// The colour of every mask byte, looked up per pixel: the background where
+// no pose covers it, else the pose of bit 2 over bit 1 over bit 3.
+struct EchoColours {
+    uint32_t of[256];
+    constexpr EchoColours() : of()
+    {
+        for (int m = 0; m < 256; ++m)
+            of[m] = m == 0 ? BACKGROUND : (m & 4) ? POSE_OF_BIT_2 : (m & 2) ? POSE_OF_BIT_1 : POSE_OF_BIT_3;
+    }
+};
+constexpr EchoColours ECHO_COLOURS;
+
 } // namespace
 
 void stamp_echoes(const SilhouetteStore& store, uint8_t* mask, float t)
@@ -36,13 +48,7 @@ void stamp_echoes(const SilhouetteStore& store, uint8_t* mask, float t)
 
 uint32_t echo_colour(uint8_t m)
 {
-    if (m == 0)
-        return BACKGROUND;
-    if (m & 4)
-        return POSE_OF_BIT_2;
-    if (m & 2)
-        return POSE_OF_BIT_1;
-    return POSE_OF_BIT_3;
+    return ECHO_COLOURS.of[m];
 }
 
 void silhouette_echoes(Show& show, const Cue& cue)
@@ -51,7 +57,7 @@ void silhouette_echoes(Show& show, const Cue& cue)
     uint8_t* mask = show.echo_mask;
     stamp_echoes(show.silhouettes, mask, cue.t);
     for (int i = 0; i < SILHOUETTE_PIXELS; ++i)
-        target[i] = echo_colour(mask[i]);
+        target[i] = ECHO_COLOURS.of[mask[i]];
     soften_frame(target, target);
     if (cue.param == 1)
         blend_multiply(cue.frame, cue.frame, target, FRAME_PIXELS);
