@@ -74,14 +74,14 @@ int table_height(const WarpRowTable& rows)
 }
 
 // value x 65536 truncated, saturating at the int32 range (not a number: 0).
-int32_t fixed(float value)
+int32_t fixed(double value)
 {
-    const float f = value * FIXED_ONE;
+    const double f = value * FIXED_ONE;
     if (f != f)
         return 0;
-    if (f >= 2147483648.0f)
+    if (f >= 2147483648.0)
         return INT32_MAX;
-    if (f <= -2147483648.0f)
+    if (f <= -2147483648.0)
         return INT32_MIN;
     return static_cast<int32_t>(f);
 }
@@ -133,7 +133,9 @@ void warp_rows(WarpWalk& walk, int first_row, int end_row, uint32_t* destination
         const int c0 = held_ceil(left.x, FRAME_WIDTH);
         const int c1 = held_ceil(walk.right.x, FRAME_WIDTH);
         if (c1 > c0) {
-            const float pre = static_cast<float>(c0) - left.x;
+            // In double precision, so that a picture mapped onto itself
+            // starts each row exactly on its first pixel.
+            const double pre = static_cast<double>(c0) - left.x;
             const int64_t u = fixed(left.u + pre * walk.du_dx_f);
             const int64_t v = fixed(left.v + pre * walk.dv_dx_f);
             warp_run(destination + y * FRAME_WIDTH, c0, c1 - c0, u, v, walk, source);
