@@ -25,22 +25,22 @@ ScrollerRows scroller_rows(int height, float p)
     return {first, first + r, end - first};
 }
 
-void add_scroller_rows(uint32_t* frame, const Picture& picture, float p)
+void add_scroller_rows(uint32_t* frame, const Picture* picture, float p)
 {
-    if (!picture.pixels || picture.width != FRAME_WIDTH)
+    if (!picture || !picture->pixels || picture->width != FRAME_WIDTH)
         return;
-    const ScrollerRows rows = scroller_rows(picture.height, p);
+    const ScrollerRows rows = scroller_rows(picture->height, p);
     if (rows.count <= 0)
         return;
     uint32_t* to = frame + rows.first_frame_row * FRAME_WIDTH;
-    blend_add(to, to, picture.pixels + static_cast<size_t>(rows.first_picture_row) * FRAME_WIDTH,
+    blend_add(to, to, picture->pixels + static_cast<size_t>(rows.first_picture_row) * FRAME_WIDTH,
               rows.count * FRAME_WIDTH);
 }
 
 void end_scroller(Show& show, const Cue& cue)
 {
     fill_buffer32(cue.frame, 0, FRAME_PIXELS * sizeof(uint32_t));
-    add_scroller_rows(cue.frame, *show.scroller_background, cue.progress);
+    add_scroller_rows(cue.frame, show.scroller_background, cue.progress);
     smear_frame(cue.frame, static_cast<int>(32.0f * std::cos(4.0f * cue.t) + 44.0f));
-    add_scroller_rows(cue.frame, *show.scroller_text, cue.progress);
+    add_scroller_rows(cue.frame, show.scroller_text, cue.progress);
 }

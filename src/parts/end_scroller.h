@@ -18,8 +18,9 @@ struct ScrollerRows {
 };
 ScrollerRows scroller_rows(int height, float p);
 
-// Adds the visible rows of a 320-wide scroller picture onto the frame.
-void add_scroller_rows(uint32_t* frame, const Picture& picture, float p);
+// Adds the visible rows of a 320-wide scroller picture onto the frame (no
+// picture, or one of another width: nothing).
+void add_scroller_rows(uint32_t* frame, const Picture* picture, float p);
 
 // Timeline routine: black, the background layer added and smeared, the text
 // added sharp over it.

@@ -15,7 +15,8 @@ struct SparkBlurWeights {
 };
 SparkBlurWeights spark_blur_weights(float t, float p);
 
-// Timeline routines.
+// Timeline routines. In a show whose textures and pictures are not loaded
+// they draw nothing.
 // Parameter 0: two flowing layers (vyn1 and blobtxt1) multiplied; 1: the
 // same over window3, smeared more and more and faded out at the end; 4: the
 // layers cross-faded in over the frame. Others draw nothing.

@@ -20,15 +20,19 @@ constexpr int CAPTION_CORNER = 10;
 constexpr int TITLE_CARDS = PIC_TITLE4 - PIC_TITLE1 + 1;
 constexpr int CAPTIONS = PIC_LOVE - PIC_ARTWORK + 1;
 
-const Picture& picture(const Show& show, int slot)
+// The picture in a slot, or null in a show the set-up has not filled (a
+// routine then draws nothing).
+const Picture* picture(const Show& show, int slot)
 {
-    return *show.picture_table[slot];
+    const Picture* p = show.picture_table[slot];
+    return p && p->pixels ? p : nullptr;
 }
 
 // The set-up makes every full-screen picture 320 x 240.
 const uint32_t* full_picture(const Show& show, int slot)
 {
-    return show.picture_table[slot]->pixels;
+    const Picture* p = picture(show, slot);
+    return p ? p->pixels : nullptr;
 }
 
 void copy_over(uint32_t* frame, const uint32_t* pixels)
@@ -38,18 +42,18 @@ void copy_over(uint32_t* frame, const uint32_t* pixels)
 
 } // namespace
 
-void overlay_keyed(uint32_t* frame, const Picture& picture, int x0, int y0)
+void overlay_keyed(uint32_t* frame, const Picture* picture, int x0, int y0)
 {
-    if (!picture.pixels || picture.width <= 0 || picture.height <= 0)
+    if (!picture || !picture->pixels || picture->width <= 0 || picture->height <= 0)
         return;
-    const uint32_t key = picture.pixels[0];
+    const uint32_t key = picture->pixels[0];
     const int first_column = std::max(0, -x0);
-    const int end_column = std::min(picture.width, FRAME_WIDTH - x0);
+    const int end_column = std::min(picture->width, FRAME_WIDTH - x0);
     const int first_row = std::max(0, -y0);
-    const int end_row = std::min(picture.height, FRAME_HEIGHT - y0);
+    const int end_row = std::min(picture->height, FRAME_HEIGHT - y0);
     for (int r = first_row; r < end_row; ++r)
         copy_colour_keyed(frame + (y0 + r) * FRAME_WIDTH + x0 + first_column,
-                          picture.pixels + static_cast<size_t>(r) * picture.width + first_column, key,
+                          picture->pixels + static_cast<size_t>(r) * picture->width + first_column, key,
                           end_column - first_column);
 }
 
@@ -69,6 +73,8 @@ void picture_zoom_in(Show& show, const Cue& cue)
 {
     const float p = cue.progress;
     const uint32_t* kdouble = full_picture(show, PIC_KDOUBLE);
+    if (!kdouble)
+        return;
     if (p >= 0.5f) {
         copy_over(cue.frame, kdouble);
         return;
@@ -85,6 +91,8 @@ void face_crossfade(Show& show, const Cue& cue)
     uint32_t* frame = cue.frame;
     const uint32_t* dark = full_picture(show, PIC_KFACEB);
     const uint32_t* light = full_picture(show, PIC_KFACEF);
+    if (!dark || !light)
+        return;
     if (p < 0.2f) {
         uint32_t* layer = show.scratch_frame[0];
         blend_flash(layer, dark, static_cast<int>(255.0f - 5.0f * 255.0f * p), FRAME_PIXELS);
@@ -104,8 +112,11 @@ void kshy_picture(Show& show, const Cue& cue)
 {
     const float p = cue.progress;
     uint32_t* frame = cue.frame;
+    const uint32_t* first = full_picture(show, PIC_KSHY1);
+    const uint32_t* second = full_picture(show, PIC_KSHY2);
+    if (!first || !second)
+        return;
     if (cue.param == 1) {
-        const uint32_t* second = full_picture(show, PIC_KSHY2);
         if (p < 0.1f) {
             uint32_t* layer = show.scratch_frame[0];
             blend_fade(layer, second, static_cast<int>(10.0f * 255.0f * p), FRAME_PIXELS);
@@ -114,7 +125,7 @@ void kshy_picture(Show& show, const Cue& cue)
             blend_add(frame, frame, second, FRAME_PIXELS);
         }
     } else if (cue.param == 0) {
-        blend_add(frame, frame, full_picture(show, PIC_KSHY1), FRAME_PIXELS);
+        blend_add(frame, frame, first, FRAME_PIXELS);
         if (p > 0.5f)
             smear_frame(frame, kshy_smear_strength(p));
         if (p > 0.95f)
@@ -124,9 +135,13 @@ void kshy_picture(Show& show, const Cue& cue)
 
 void kshy_morph(Show& show, const Cue& cue)
 {
+    const uint32_t* first = full_picture(show, PIC_KSHY1);
+    const uint32_t* second = full_picture(show, PIC_KSHY2);
+    if (!first || !second)
+        return;
     uint32_t* out = show.scratch_frame[1];
-    picture_morph(show.morph_grids, show.warp_row_table, out, show.scratch_frame[0],
-                  full_picture(show, PIC_KSHY1), full_picture(show, PIC_KSHY2), 1.0f - cue.progress);
+    picture_morph(show.morph_grids, show.warp_row_table, out, show.scratch_frame[0], first, second,
+                  1.0f - cue.progress);
     blend_add(cue.frame, cue.frame, out, FRAME_PIXELS);
 }
 
@@ -138,18 +153,22 @@ void credits_caption(Show& show, const Cue& cue)
 
 void corner_logo(Show& show, const Cue& cue)
 {
-    const Picture& logo = picture(show, PIC_TROSK);
-    overlay_keyed(cue.frame, logo, FRAME_WIDTH - 1 - logo.width, FRAME_HEIGHT - 1 - logo.height);
+    const Picture* logo = picture(show, PIC_TROSK);
+    if (logo)
+        overlay_keyed(cue.frame, logo, FRAME_WIDTH - 1 - logo->width, FRAME_HEIGHT - 1 - logo->height);
 }
 
 void blue_picture(Show& show, const Cue& cue)
 {
-    copy_over(cue.frame, full_picture(show, PIC_KBLUE));
+    if (const uint32_t* blue = full_picture(show, PIC_KBLUE))
+        copy_over(cue.frame, blue);
 }
 
 void end_picture(Show& show, const Cue& cue)
 {
     const uint32_t* last = full_picture(show, PIC_3DA);
+    if (!last)
+        return;
     const int level = static_cast<int>(255.0f * cue.progress);
     if (cue.param == 1)
         blend_crossfade(cue.frame, cue.frame, last, level, FRAME_PIXELS);

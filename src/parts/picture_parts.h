@@ -10,14 +10,15 @@ struct Picture;
 
 // Lays the picture over the 320 x 240 frame with its top-left pixel at
 // (x0, y0), skipping every pixel equal to its first one (its key colour).
-// What would fall outside the frame is left out.
-void overlay_keyed(uint32_t* frame, const Picture& picture, int x0, int y0);
+// What would fall outside the frame is left out; no picture, nothing.
+void overlay_keyed(uint32_t* frame, const Picture* picture, int x0, int y0);
 
 // The smear strength of the last portrait at progress p (above one half):
 // 128 at p = 0.5 falling to 0 at p = 1.
 int kshy_smear_strength(float p);
 
-// Timeline routines.
+// Timeline routines. In a show whose pictures are not loaded they draw
+// nothing.
 // Parameter 0..3: title card 1..4 keyed over the frame; others draw nothing.
 void title_overlay(Show& show, const Cue& cue);
 // The double portrait flies in from the centre under a dying white flash,

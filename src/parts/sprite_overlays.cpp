@@ -79,6 +79,8 @@ FlowerPlace flower_place(int k, float t)
 void flower_sprites(Show& show, const Cue& cue)
 {
     TextureImage* flower = show.texture_table[TEX_FLOWER1];
+    if (!flower || !flower->pixels)
+        return;
     for (int k = 0; k < FLOWER_COUNT; ++k) {
         const FlowerPlace f = flower_place(k, cue.t);
         draw_sprite_rotated(show.raster, f.x, f.y, FLOWER_SIDE, FLOWER_SIDE, f.angle, cue.frame, flower->pixels,

@@ -24,7 +24,8 @@ struct FlowerPlace {
 FlowerPlace flower_place(int k, float t);
 constexpr int FLOWER_COUNT = 10;
 
-// Timeline routines.
+// Timeline routines. In a show whose textures and pictures are not loaded
+// they draw nothing.
 // Ten flower sprites on their orbits, added onto the frame.
 void flower_sprites(Show& show, const Cue& cue);
 // The particle burst growing over the event, blurred outward from the

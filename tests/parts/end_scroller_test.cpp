@@ -75,7 +75,7 @@ TEST(EndScroller, APictureShorterThanTheFrameIsNotReadPastItsEnd)
     const Picture picture{320, height, 0, rows};
     for (float p = 0.0f; p <= 1.0f; p += 0.01f) {
         GuardedFrame frame(0);
-        add_scroller_rows(frame.data(), picture, p);
+        add_scroller_rows(frame.data(), &picture, p);
         int shown = 0;
         for (int i = 0; i < GuardedFrame::pixels; ++i) {
             ASSERT_NE(frame.data()[i], PAST) << p;

@@ -122,10 +122,11 @@ TEST_F(PictureShow, TheMorphRunsFromTheSecondPortraitToTheFirst)
                 const uint32_t got = frame[static_cast<size_t>(y * FRAME_WIDTH + x)] & 0x00FFFFFFu;
                 const uint32_t here = scaled(portrait[y * FRAME_WIDTH + x]);
                 same += got == here;
-                if (y < 150)
+                if (y < 150) {
                     ASSERT_EQ(got, here) << c.p << " at " << x << "," << y;
-                else if (got != here)
+                } else if (got != here) {
                     ASSERT_EQ(got, scaled(portrait[(y - 1) * FRAME_WIDTH + x])) << c.p << " at " << x << "," << y;
+                }
             }
         EXPECT_GT(same, (FRAME_WIDTH - 1) * FRAME_HEIGHT * 3 / 4);
     }
