@@ -71,7 +71,7 @@ void copy_of(benchmark::State& state)
 constexpr int64_t distortion_bytes = 6 * pixels + frame_bytes + frame_bytes;  // six table windows, texels, frame
 constexpr int64_t map_bytes = 2 * frame_bytes;                                 // texels or source, frame
 constexpr int64_t add_bytes = 3 * frame_bytes;                                 // picture, frame read and written
-constexpr int64_t smear_bytes = 4 * frame_bytes;                               // two passes in place
+constexpr int64_t smear_bytes = 4 * frame_bytes;                               // two passes
 constexpr int64_t fill_bytes = frame_bytes;
 
 void distortion_a(benchmark::State& state)
@@ -153,12 +153,15 @@ void grid_builders(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * 2 * grid_columns * grid_rows);
 }
 
+// The strength is the argument.
+template <void (*Smear)(uint32_t*, int)>
 void smear(benchmark::State& state)
 {
     Inputs& in = inputs();
     in.frame = in.picture;
+    const int strength = static_cast<int>(state.range(0));
     for (auto _ : state) {
-        smear_frame(in.frame.data(), 64);
+        Smear(in.frame.data(), strength);
         benchmark::ClobberMemory();
     }
     report(state, smear_bytes);
@@ -264,7 +267,8 @@ BENCHMARK(blur<radial_blur_mmx>)->Name("radial_blur_sparks/fast")->Arg(0);
 BENCHMARK(blur<radial_blur_plain>)->Name("radial_blur_overlay/plain")->Arg(1);
 BENCHMARK(blur<radial_blur_mmx>)->Name("radial_blur_overlay/fast")->Arg(1);
 BENCHMARK(copy_of)->Name("copy/add_a_frame")->Arg(add_bytes);
-BENCHMARK(smear)->Name("smear_frame");
+BENCHMARK(smear<smear_frame_plain>)->Name("smear_frame/plain")->Arg(64)->Arg(12);
+BENCHMARK(smear<smear_frame_mmx>)->Name("smear_frame/fast")->Arg(64)->Arg(12);
 BENCHMARK(copy_of)->Name("copy/smear")->Arg(smear_bytes);
 BENCHMARK(fill<fill_buffer32_plain>)->Name("fill_buffer32/plain");
 BENCHMARK(fill<fill_buffer32_mmx>)->Name("fill_buffer32/fast");

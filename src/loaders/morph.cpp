@@ -44,7 +44,7 @@ MorphCorner backward_corner(const MorphGrids& grids, float t, int row, int colum
 }
 
 void draw_cells(const MorphGrids& grids, float t, const uint32_t* source, uint32_t* destination,
-                MorphTriangleDrawer drawer,
+                const MorphTriangleDrawer& drawer,
                 MorphCorner (*corner)(const MorphGrids&, float, int, int))
 {
     if (!(t > 0.0f))  // NaN too
@@ -104,13 +104,13 @@ int morph_load(MorphGrids* grids, const char* path)
 }
 
 void morph_draw_forward(const MorphGrids& grids, float t, const uint32_t* source,
-                        uint32_t* destination, MorphTriangleDrawer drawer)
+                        uint32_t* destination, const MorphTriangleDrawer& drawer)
 {
     draw_cells(grids, t, source, destination, drawer, forward_corner);
 }
 
 void morph_draw_backward(const MorphGrids& grids, float t, const uint32_t* source,
-                         uint32_t* destination, MorphTriangleDrawer drawer)
+                         uint32_t* destination, const MorphTriangleDrawer& drawer)
 {
     draw_cells(grids, t, source, destination, drawer, backward_corner);
 }

@@ -3,6 +3,7 @@
 // towards the other's shape.
 #pragma once
 #include <cstdint>
+#include <functional>
 
 constexpr int MORPH_COLUMNS = 9;
 constexpr int MORPH_ROWS = 7;
@@ -29,10 +30,11 @@ struct MorphCorner {
 };
 
 // Draws one triangle of `source` (a 320 x 240 picture) into `destination`
-// (a 320 x 240 frame); the picture morph supplies it.
-using MorphTriangleDrawer = void (*)(const MorphCorner* c1, const MorphCorner* c2,
-                                     const MorphCorner* c3, uint32_t* destination,
-                                     const uint32_t* source);
+// (a 320 x 240 frame); the picture morph supplies it, with what it draws by
+// (the picture's row offsets) bound in.
+using MorphTriangleDrawer = std::function<void(const MorphCorner* c1, const MorphCorner* c2,
+                                               const MorphCorner* c3, uint32_t* destination,
+                                               const uint32_t* source)>;
 
 // Reads the grids from the data file `path`. A file that cannot be opened or
 // does not start with the magic leaves the grids as they were, silently.
@@ -46,6 +48,6 @@ int morph_load(MorphGrids* grids, const char* path);
 // sampled at A in `source`. Backward: corners move from B towards A, sampled
 // at B in `source`.
 void morph_draw_forward(const MorphGrids& grids, float t, const uint32_t* source,
-                        uint32_t* destination, MorphTriangleDrawer drawer);
+                        uint32_t* destination, const MorphTriangleDrawer& drawer);
 void morph_draw_backward(const MorphGrids& grids, float t, const uint32_t* source,
-                         uint32_t* destination, MorphTriangleDrawer drawer);
+                         uint32_t* destination, const MorphTriangleDrawer& drawer);

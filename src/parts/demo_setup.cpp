@@ -4,6 +4,7 @@
 #include "parts/demo_setup.h"
 
 #include <string_view>
+#include <utility>
 
 #include "engine/animate.h"
 #include "engine/diagnostics.h"
@@ -32,6 +33,10 @@ TextureImage texture_marker;
 
 // The grids of the portraits' morph.
 constexpr const char* MORPH_FILE = "data\\kshy.amf";
+
+// The end scroller's text and background layer.
+constexpr const char* SCROLLER_TEXT = "gfx\\scroll1.jpg";
+constexpr const char* SCROLLER_BACKGROUND = "gfx\\scroll2.jpg";
 
 // Frames of the dancer recorded as silhouettes before the show.
 constexpr int WARM_UP_FRAMES = 200;
@@ -156,6 +161,21 @@ constexpr SlotFile LATER_PICTURES[] = {
     {PIC_3DA, "gfx\\3da.jpg"},
 };
 
+// The pictures the 2D parts lay over or blend with the whole frame.
+constexpr int FULL_FRAME_PICTURES[] = {PIC_KDOUBLE, PIC_KBLUE, PIC_KTOPB,  PIC_TITLE1, PIC_TITLE2,
+                                       PIC_TITLE3,  PIC_TITLE4, PIC_KSHY1, PIC_KSHY2,  PIC_KFACEB,
+                                       PIC_KFACEF,  PIC_3DA};
+// The textures the 2D parts sample as 256 x 256 tiles.
+constexpr SlotFile BLOBTXT1 = {TEX_BLOBTXT1, "textures\\blobtxt1.jpg"};
+constexpr SlotFile META1 = {TEX_META1, "textures\\meta1.jpg"};
+constexpr SlotFile META2 = {TEX_META2, "textures\\meta2.jpg"};
+constexpr SlotFile VYN1 = {TEX_VYN1, "textures\\vyn1.jpg"};
+constexpr SlotFile CMAP1 = {TEX_CMAP1, "textures\\cmap1.jpg"};
+constexpr SlotFile TILED_TEXTURES[] = {
+    BLOBTXT1, META1, META2, VYN1, CMAP1, {TEX_WINDOW3, CITY_TABLE[TEX_WINDOW3 - TEX_CITY_FIRST].file},
+};
+constexpr int TILE_SIDE = 256;
+
 static_assert(PIC_SLOTS_USED <= PICTURE_TABLE_SIZE);
 static_assert(std::string_view(CITY_TABLE[TEX_WINDOW3 - TEX_CITY_FIRST].file) ==
               "3d2\\maps\\window3.jpg");
@@ -233,6 +253,42 @@ void silhouette_warm_up(Show& show)
     }
 }
 
+const char* picture_file(int slot)
+{
+    for (const SlotFile& f : FIRST_PICTURES)
+        if (f.slot == slot)
+            return f.file;
+    for (const SlotFile& f : LATER_PICTURES)
+        if (f.slot == slot)
+            return f.file;
+    return "?";
+}
+
+// The 2D parts read whole frames of these pictures and whole tiles of these
+// textures: a file of another size is refused here rather than read past
+// its end later. The captions and the logo may be of any size (they are
+// clipped to the frame); the scroller pictures of any height.
+void require_2d_sizes(const Show& show)
+{
+    for (int slot : FULL_FRAME_PICTURES) {
+        const Picture* p = show.picture_table[slot];
+        if (p && p->pixels && (p->width != FRAME_WIDTH || p->height != FRAME_HEIGHT))
+            fatal_error("%s is %d x %d pixels; the show needs it %d x %d\n", picture_file(slot), p->width,
+                        p->height, FRAME_WIDTH, FRAME_HEIGHT);
+    }
+    for (const SlotFile& f : TILED_TEXTURES) {
+        const TextureImage* t = show.texture_table[f.slot];
+        if (t && t->pixels && (t->width != TILE_SIDE || t->height != TILE_SIDE))
+            fatal_error("%s must be %d x %d for the 2D effects\n", f.file, TILE_SIDE, TILE_SIDE);
+    }
+    const std::pair<const Picture*, const char*> scrollers[] = {{show.scroller_text, SCROLLER_TEXT},
+                                                                {show.scroller_background, SCROLLER_BACKGROUND}};
+    for (const auto& [p, file] : scrollers)
+        if (p && p->width != FRAME_WIDTH)
+            fatal_error("%s is %d pixels wide; the end scroller needs pictures %d pixels wide\n", file, p->width,
+                        FRAME_WIDTH);
+}
+
 bool every_asset_made(const Show& show)
 {
     for (const Picture* p : show.picture_table)
@@ -303,10 +359,10 @@ bool demo_init(Show& show, const DemoOptions& options)
     colour(&show.cube_room, "MATERIAL #1", 0.0f);
 
     // 9. The metaballs' textures and their empty scene.
-    load_texture(show, TEX_BLOBTXT1, "textures\\blobtxt1.jpg");
+    load_texture(show, BLOBTXT1.slot, BLOBTXT1.file);
     const TextureImage* meta[4] = {
-        load_texture(show, TEX_META1, "textures\\meta1.jpg"),
-        load_texture(show, TEX_META2, "textures\\meta2.jpg"),
+        load_texture(show, META1.slot, META1.file),
+        load_texture(show, META2.slot, META2.file),
         load_texture(show, TEX_META3, "textures\\meta3.jpg"),
         load_texture(show, TEX_META4, "textures\\meta4.jpg"),
     };
@@ -321,7 +377,7 @@ bool demo_init(Show& show, const DemoOptions& options)
         bind(&show.metaballs, META_MATERIALS[2 * i], meta[i], MODE_WORD_SHADED);
         bind(&show.metaballs, META_MATERIALS[2 * i + 1], meta[i], MODE_WORD_ADDED_SHADE);
     }
-    load_texture(show, TEX_VYN1, "textures\\vyn1.jpg");
+    load_texture(show, VYN1.slot, VYN1.file);
 
     // 10. The first pictures.
     for (const SlotFile& f : FIRST_PICTURES)
@@ -343,7 +399,7 @@ bool demo_init(Show& show, const DemoOptions& options)
     }
 
     // 12. The twisting object.
-    const TextureImage* cmap1 = load_texture(show, TEX_CMAP1, "textures\\cmap1.jpg");
+    const TextureImage* cmap1 = load_texture(show, CMAP1.slot, CMAP1.file);
     if (!load_scene(&show.dings, "3d\\dings.3ds"))
         return false;
     if (show.dings.object_count < 1 ||
@@ -386,8 +442,9 @@ bool demo_init(Show& show, const DemoOptions& options)
     bind_dancer_set(show, &show.box_dancer, false);
 
     // 18. The end scroller.
-    show.scroller_text = picture_from_file("gfx\\scroll1.jpg");
-    show.scroller_background = picture_from_file("gfx\\scroll2.jpg");
+    show.scroller_text = picture_from_file(SCROLLER_TEXT);
+    show.scroller_background = picture_from_file(SCROLLER_BACKGROUND);
+    require_2d_sizes(show);
 
     // 19. The frame blenders.
     select_blenders(FRAME_WIDTH, FRAME_HEIGHT, !options.fast_kernels);

@@ -1,7 +1,7 @@
-// The smear, the softener (plain and fast) and the radial blur (plain and
-// fast). The fast forms follow the plain forms' visiting order wherever a
-// pixel can see one written earlier in the same pass, so both give the same
-// pixels.
+// The smear, the softener and the radial blur, each plain and fast. The
+// fast forms follow the plain forms' visiting order wherever a pixel can see
+// one written earlier in the same pass (the smear checks and reruns where it
+// guessed), so both give the same pixels.
 #include "parts/frame_filters.h"
 
 #include <cstring>
@@ -46,17 +46,232 @@ inline uint32_t smear_pixel(uint32_t p, int32_t k, SmearChannels& a)
     return (smear_channel(a.r) << 16) | (smear_channel(a.g) << 8) | smear_channel(a.b);
 }
 
+inline int32_t smear_strength(int strength)
+{
+    return strength < 1 ? 1 : (strength > 127 ? 127 : strength);
 }
 
-void smear_frame(uint32_t* frame, int strength)
+}
+
+void smear_frame_plain(uint32_t* frame, int strength)
 {
-    const int32_t k = strength < 1 ? 1 : (strength > 127 ? 127 : strength);
+    const int32_t k = smear_strength(strength);
     SmearChannels back;
     for (int i = frame_pixels - 1; i >= 0; --i)
         frame[i] = smear_pixel(frame[i], k, back);
     SmearChannels forth;
     for (int i = 0; i < frame_pixels; ++i)
         frame[i] = smear_pixel(frame[i], k, forth);
+}
+
+// The fast form cuts each pass into eight stretches run side by side, one
+// per 32-bit lane, so that their serial chains overlap. Every stretch but
+// the first starts from a guess: the state a chain from 0 reaches over the
+// pixels just before the stretch, which is almost always the true state,
+// since chains fed the same pixels fall together (unless the strength is
+// very low, when they take longer than the warm-up). Each stretch keeps its
+// state every few pixels; afterwards the stretches are checked in order
+// against the true end of the one before, and one that started wrong is
+// run again from the true state, plainly, until its state meets the kept
+// one (from there on it was right) or it ends. The pass reads one frame and
+// writes another, so the pixels a rerun needs are still there.
+
+namespace {
+
+// Groups of four stretches, one register of lanes each: two groups keep
+// enough chains in flight without running out of registers.
+constexpr int SMEAR_GROUPS = 2;
+constexpr int SMEAR_LANES = 4 * SMEAR_GROUPS;
+constexpr int SMEAR_STRETCH = frame_pixels / SMEAR_LANES;
+// Pixels a guessed chain runs before its stretch.
+constexpr int SMEAR_WARM_UP = 512;
+// Pixels between kept states.
+constexpr int SMEAR_CHECK = 64;
+constexpr int SMEAR_CHECKS = SMEAR_STRETCH / SMEAR_CHECK;
+static_assert(SMEAR_STRETCH * SMEAR_LANES == frame_pixels && SMEAR_STRETCH % SMEAR_CHECK == 0);
+static_assert(SMEAR_CHECK % 4 == 0 && SMEAR_WARM_UP % 4 == 0 && SMEAR_WARM_UP < SMEAR_STRETCH);
+
+// The three accumulators of four stretches, one stretch per lane.
+struct SmearGroup {
+    __m128i r, g, b;
+};
+struct SmearLanes {
+    SmearGroup group[SMEAR_GROUPS];
+};
+
+// k x d in single precision, which is exact here: |d| <= 255 x 512 and
+// k <= 127 keep the product below 2^24. (SSE2 has no 32-bit multiply, and
+// its 16-bit pieces take more steps.)
+inline __m128i times_k(__m128i d, __m128 k)
+{
+    return _mm_cvttps_epi32(_mm_mul_ps(_mm_cvtepi32_ps(d), k));
+}
+
+inline __m128i smear_step(__m128i target, __m128i acc, __m128 k)
+{
+    return _mm_add_epi32(acc, times_k(_mm_srai_epi32(_mm_sub_epi32(target, acc), 7), k));
+}
+
+// One pixel of each stretch of a group (a lane each): the accumulators move
+// toward its channels, and the smeared pixel comes back. Every accumulator
+// stays within 0 .. 255 x 65536, so its channel is its third byte.
+inline __m128i smear_lanes(__m128i pixels, SmearGroup& a, __m128 k)
+{
+    const __m128i third = _mm_set1_epi32(0x00FF0000);
+    a.r = smear_step(_mm_and_si128(pixels, third), a.r, k);
+    a.g = smear_step(_mm_and_si128(_mm_slli_epi32(pixels, 8), third), a.g, k);
+    a.b = smear_step(_mm_and_si128(_mm_slli_epi32(pixels, 16), third), a.b, k);
+    return _mm_or_si128(_mm_or_si128(_mm_and_si128(a.r, third),
+                                     _mm_and_si128(_mm_srli_epi32(a.g, 8), _mm_set1_epi32(0x0000FF00))),
+                        _mm_srli_epi32(a.b, 16));
+}
+
+inline void transpose4(__m128i& a, __m128i& b, __m128i& c, __m128i& d)
+{
+    const __m128i ab_lo = _mm_unpacklo_epi32(a, b), ab_hi = _mm_unpackhi_epi32(a, b);
+    const __m128i cd_lo = _mm_unpacklo_epi32(c, d), cd_hi = _mm_unpackhi_epi32(c, d);
+    a = _mm_unpacklo_epi64(ab_lo, cd_lo);
+    b = _mm_unpackhi_epi64(ab_lo, cd_lo);
+    c = _mm_unpacklo_epi64(ab_hi, cd_hi);
+    d = _mm_unpackhi_epi64(ab_hi, cd_hi);
+}
+
+int32_t lane(__m128i v, int n)
+{
+    alignas(16) int32_t l[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(l), v);
+    return l[n];
+}
+
+// One pass in the order of `Forward` (first pixel to last) or backward, from
+// `in` into `out` (different frames). Position q counts pixels in the order
+// of the pass; stretch n holds positions n x SMEAR_STRETCH on.
+template <bool Forward>
+class SmearPass {
+public:
+    SmearPass(const uint32_t* in, uint32_t* out, int32_t k) : in_(in), out_(out), k_(k) {}
+
+    void run()
+    {
+        const __m128 k = _mm_set1_ps(static_cast<float>(k_));
+        SmearLanes a{};
+        // The guesses: each stretch but the first from 0 over the pixels
+        // before it (the first's lane runs along and is then cleared).
+        int starts[SMEAR_LANES];
+        for (int n = 0; n < SMEAR_LANES; ++n)
+            starts[n] = (n == 0 ? SMEAR_STRETCH : n * SMEAR_STRETCH) - SMEAR_WARM_UP;
+        for (int q = 0; q < SMEAR_WARM_UP; q += 4)
+            four_steps(starts, q, a, k, false);
+        const __m128i all_but_first = _mm_set_epi32(-1, -1, -1, 0);
+        SmearGroup& first = a.group[0];
+        first.r = _mm_and_si128(first.r, all_but_first);
+        first.g = _mm_and_si128(first.g, all_but_first);
+        first.b = _mm_and_si128(first.b, all_but_first);
+        const SmearLanes guessed = a;
+
+        for (int n = 0; n < SMEAR_LANES; ++n)
+            starts[n] = n * SMEAR_STRETCH;
+        for (int c = 0; c < SMEAR_CHECKS; ++c) {
+            kept_[c] = a;
+            for (int q = 0; q < SMEAR_CHECK; q += 4)
+                four_steps(starts, c * SMEAR_CHECK + q, a, k, true);
+        }
+
+        // Each stretch's true start is the true end of the one before.
+        SmearChannels truth = channels(a, 0);
+        for (int n = 1; n < SMEAR_LANES; ++n) {
+            const SmearChannels end = channels(a, n);
+            if (!same(truth, channels(guessed, n)))
+                truth = rerun(n, truth, end);
+            else
+                truth = end;
+        }
+    }
+
+private:
+    // Pixel index of position q.
+    static int index(int q) { return Forward ? q : frame_pixels - 1 - q; }
+    // The lowest pixel index of positions q .. q + 3.
+    static int lowest(int q) { return Forward ? q : frame_pixels - 4 - q; }
+
+    // Positions starts[n] + at .. + 3 for each lane n: loaded four by four,
+    // turned so that a register holds one position of four lanes, smeared,
+    // turned back and stored.
+    inline void four_steps(const int (&starts)[SMEAR_LANES], int at, SmearLanes& a, __m128 k, bool store)
+    {
+        __m128i p[SMEAR_GROUPS][4];
+        for (int g = 0; g < SMEAR_GROUPS; ++g) {
+            for (int l = 0; l < 4; ++l)
+                p[g][l] = load4(in_ + lowest(starts[4 * g + l] + at));
+            transpose4(p[g][0], p[g][1], p[g][2], p[g][3]);
+        }
+        // In a backward pass the lowest address is the last position.
+        for (int m = 0; m < 4; ++m)
+            for (int g = 0; g < SMEAR_GROUPS; ++g) {
+                __m128i& v = p[g][Forward ? m : 3 - m];
+                v = smear_lanes(v, a.group[g], k);
+            }
+        if (!store)
+            return;
+        for (int g = 0; g < SMEAR_GROUPS; ++g) {
+            transpose4(p[g][0], p[g][1], p[g][2], p[g][3]);
+            for (int l = 0; l < 4; ++l)
+                store4(out_ + lowest(starts[4 * g + l] + at), p[g][l]);
+        }
+    }
+
+    static SmearChannels channels(const SmearLanes& a, int n)
+    {
+        const SmearGroup& g = a.group[n / 4];
+        SmearChannels c;
+        c.r = lane(g.r, n % 4);
+        c.g = lane(g.g, n % 4);
+        c.b = lane(g.b, n % 4);
+        return c;
+    }
+
+    static bool same(const SmearChannels& x, const SmearChannels& y)
+    {
+        return x.r == y.r && x.g == y.g && x.b == y.b;
+    }
+
+    // Stretch n again from its true start, until its state meets the state
+    // kept at a check (the rest of the stretch then stands) or it ends.
+    // Returns the stretch's true end.
+    SmearChannels rerun(int n, SmearChannels truth, const SmearChannels& guessed_end)
+    {
+        const int first = n * SMEAR_STRETCH;
+        for (int c = 0; c < SMEAR_CHECKS; ++c) {
+            if (c > 0 && same(truth, channels(kept_[c], n)))
+                return guessed_end;
+            for (int q = first + c * SMEAR_CHECK; q < first + (c + 1) * SMEAR_CHECK; ++q)
+                out_[index(q)] = smear_pixel(in_[index(q)], k_, truth);
+        }
+        return truth;
+    }
+
+    const uint32_t* in_;
+    uint32_t* out_;
+    int32_t k_;
+    SmearLanes kept_[SMEAR_CHECKS];
+};
+
+}
+
+void smear_frame_mmx(uint32_t* frame, int strength)
+{
+    const int32_t k = smear_strength(strength);
+    alignas(16) uint32_t backward[frame_pixels];
+    SmearPass<false>(frame, backward, k).run();
+    SmearPass<true>(backward, frame, k).run();
+}
+
+void smear_frame(uint32_t* frame, int strength)
+{
+    if (mmx_enabled)
+        smear_frame_mmx(frame, strength);
+    else
+        smear_frame_plain(frame, strength);
 }
 
 // ---- Soften ----------------------------------------------------------------

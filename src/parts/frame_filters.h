@@ -5,7 +5,10 @@
 
 // One-pole low-pass of factor strength / 128 (strength clamped to 1..127)
 // over the frame as one long line, backwards and then forwards; in place.
+// Follows mmx_enabled; both forms give the same pixels.
 void smear_frame(uint32_t* frame, int strength);
+void smear_frame_plain(uint32_t* frame, int strength);
+void smear_frame_mmx(uint32_t* frame, int strength);
 
 // Rows 1..238 become the sum of each pixel's four neighbours, each a
 // quarter (per channel, rounded down); rows 0 and 239 are copied. Pixels

@@ -20,6 +20,7 @@
 #include "parts/effect_state.h"
 #include "parts/mirror.h"
 #include "parts/silhouettes.h"
+#include "parts/sprite_overlays.h"
 #include "raster/raster.h"
 #include "timeline/timeline.h"
 
@@ -45,6 +46,7 @@ struct RoutineMemory {
     CatwalkMemory catwalk;
     MirrorMemory mirror;
     DanceFloorMemory dancefloor;
+    SparkMemory sparks;
 };
 
 struct ShowSnapshot;
@@ -94,6 +96,8 @@ struct Show {
     uint32_t scratch_frame[SCRATCH_FRAME_COUNT][FRAME_PIXELS] = {};
     int32_t depth_frame[FRAME_PIXELS] = {};
     CatwalkFrames catwalk_frames{};
+    // The silhouette echoes' mask: which poses cover each pixel.
+    uint8_t echo_mask[SILHOUETTE_PIXELS] = {};
 
     // --- What the routines remember between frames.
     RoutineMemory memory{};

@@ -22,7 +22,7 @@ void stamp_silhouette(const SilhouetteStore& store, uint8_t* buffer, int bit, in
     const uint8_t* plane = store.planes[mask / 8];
     const uint8_t in = static_cast<uint8_t>(1u << (mask % 8));
     const uint8_t out = static_cast<uint8_t>(1u << bit);
+    // Without a branch per pixel, so that the loop runs many bytes a step.
     for (int i = 0; i < SILHOUETTE_PIXELS; ++i)
-        if (plane[i] & in)
-            buffer[i] |= out;
+        buffer[i] = static_cast<uint8_t>(buffer[i] | ((plane[i] & in) == in ? out : 0));
 }

@@ -70,6 +70,46 @@ TEST_F(FrameFilters, SmearKeepsABlackRunBlack)
     }
 }
 
+// The fast smear runs stretches side by side from guessed states and reruns
+// a stretch that started wrong; whatever the picture and strength, it gives
+// the plain form's pixels. The pictures include ones where the guesses fail:
+// low strengths (chains take long to fall together) and a field of one
+// colour after noise (chains settle on different states and never meet).
+TEST_F(FrameFilters, SmearFormsAgree)
+{
+    std::mt19937 rng(9);
+    std::vector<GuardedFrame> pictures;
+    pictures.emplace_back();
+    pictures.back().randomise(rng);
+    pictures.emplace_back();
+    pictures.back().randomise(rng, 0x00FFFFFF);
+    pictures.emplace_back(rgb(200, 100, 50));
+    pictures.emplace_back(0u);
+    pictures.emplace_back();
+    for (int i = 0; i < GuardedFrame::pixels; ++i)  // rows of white and dark blue
+        pictures.back().data()[i] = (i / 320) % 2 ? 0x00FFFFFF : rgb(16, 32, 48);
+    pictures.emplace_back();
+    for (int i = 0; i < GuardedFrame::pixels; ++i)  // noise, then one colour
+        pictures.back().data()[i] = i < GuardedFrame::pixels / 2 ? (rng() & 0x00FFFFFF) : rgb(77, 160, 9);
+    pictures.emplace_back();
+    for (int i = 0; i < GuardedFrame::pixels; ++i)  // a colour that changes every 9600 pixels
+        pictures.back().data()[i] = rgb((i / 9600) * 30, 255 - (i / 9600) * 30, 128);
+    pictures.emplace_back();
+    for (int i = 0; i < GuardedFrame::pixels; ++i)  // slow waves
+        pictures.back().data()[i] = rgb(static_cast<uint32_t>(127 + 127 * std::sin(i * 0.001)),
+                                        static_cast<uint32_t>(127 + 127 * std::cos(i * 0.0003)), (i / 77) & 0xFF);
+    for (size_t n = 0; n < pictures.size(); ++n)
+        for (int strength : {-5, 1, 2, 3, 7, 12, 44, 64, 76, 127, 300}) {
+            GuardedFrame plain, fast;
+            std::copy(pictures[n].data(), pictures[n].data() + GuardedFrame::pixels, plain.data());
+            std::copy(pictures[n].data(), pictures[n].data() + GuardedFrame::pixels, fast.data());
+            smear_frame_plain(plain.data(), strength);
+            smear_frame_mmx(fast.data(), strength);
+            ASSERT_EQ(plain.frame(), fast.frame()) << "picture " << n << " strength " << strength;
+            ASSERT_TRUE(fast.guards_intact());
+        }
+}
+
 TEST_F(FrameFilters, SoftenCopiesTheEdgeRowsAndAveragesTheRest)
 {
     std::mt19937 rng(2);
