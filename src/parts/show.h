@@ -18,8 +18,10 @@
 #include "parts/dancefloor.h"
 #include "parts/demo_assets.h"
 #include "parts/effect_state.h"
+#include "parts/metaball_cube.h"
 #include "parts/mirror.h"
 #include "parts/silhouettes.h"
+#include "parts/twisting_object.h"
 #include "raster/raster.h"
 #include "timeline/timeline.h"
 
@@ -45,6 +47,8 @@ struct RoutineMemory {
     CatwalkMemory catwalk;
     MirrorMemory mirror;
     DanceFloorMemory dancefloor;
+    DingsMemory dings;
+    CubeMemory cube;
 };
 
 struct ShowSnapshot;
@@ -94,6 +98,9 @@ struct Show {
     uint32_t scratch_frame[SCRATCH_FRAME_COUNT][FRAME_PIXELS] = {};
     int32_t depth_frame[FRAME_PIXELS] = {};
     CatwalkFrames catwalk_frames{};
+    // The metaballs' grid and tables and its pool of chained faces. A pass
+    // depends on nothing earlier passes left, so a reset need not restore it.
+    MetaballMesher metaball_mesher;
 
     // --- What the routines remember between frames.
     RoutineMemory memory{};
