@@ -19,14 +19,13 @@ void present_mode(benchmark::State& state)
     PlatformConfig config;
     config.backend = Backend::headless;
     platform_init(config, nullptr);
-    use_mmx_copy = 0;
     Display* d = open_display(mode, doubling, wide_copy);
     if (!d) {
         state.SkipWithError("display did not open");
         return;
     }
-    for (int i = 0; i < 320 * 240; ++i)
-        work_frame[i] = static_cast<uint32_t>(i * 2654435761u) & 0x00FFFFFF;
+    for (int i = 0; i < FRAME_PIXELS; ++i)
+        d->work_frame[i] = static_cast<uint32_t>(i * 2654435761u) & 0x00FFFFFF;
     for (auto _ : state) {
         benchmark::DoNotOptimize(d->present(d));
         benchmark::ClobberMemory();
@@ -35,7 +34,6 @@ void present_mode(benchmark::State& state)
     int64_t screen_pixels = (mode >= 3 && doubling) ? 640 * 480 : 320 * 240;
     state.SetItemsProcessed(state.iterations() * screen_pixels);
     close_display(d);
-    use_mmx_copy = 0;
 }
 
 void copy_frame_bytes(benchmark::State& state)

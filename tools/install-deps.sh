@@ -7,6 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libmpg123-dev libjpeg62-turbo-dev libpng-dev libfreetype-dev fonts-dejavu-core fonts-dejavu-extra libmp3lame-dev
   libgtest-dev libbenchmark-dev
+  ffmpeg
 )
 if [ "${1:-}" = "--test" ]; then
   # The tests compare against the reference command-line decoders and encoders

@@ -3,109 +3,99 @@
 #include "display/display.h"
 
 #include <cstdlib>
-#include <cstring>
 
 #include "display/present.h"
 #include "platform/display_device.h"
-#include "shell/build_variant.h"
-
-int screen_width = 0;
-int doubling_mode = 0;
-int use_mmx_copy = 0;
-uint32_t* work_frame = nullptr;
-uint32_t* double_frame = nullptr;
 
 namespace {
-
-Display the_display;
-int screen_depth_state = 0;
-int screen_height_state = 0;
-bool device_created = false;
 
 struct ModeEntry {
     int width, height, bits;
 };
 
 const ModeEntry display_modes[6] = {
-    {320, 240, 32}, {320, 240, 24}, {320, 240, 16},
-    {640, 480, 32}, {640, 480, 24}, {640, 480, 16},
+    {FRAME_WIDTH, FRAME_HEIGHT, 32}, {FRAME_WIDTH, FRAME_HEIGHT, 24}, {FRAME_WIDTH, FRAME_HEIGHT, 16},
+    {DOUBLE_WIDTH, DOUBLE_HEIGHT, 32}, {DOUBLE_WIDTH, DOUBLE_HEIGHT, 24}, {DOUBLE_WIDTH, DOUBLE_HEIGHT, 16},
 };
 
-bool try_mode(int number)
+// Records the candidate in the display before asking for it, so that after
+// a failed attempt the record holds the last mode tried.
+bool try_mode(Display* d, int number)
 {
     const ModeEntry& m = display_modes[number];
-    screen_width = m.width;
-    screen_depth_state = m.bits;
-    screen_height_state = m.height;
+    d->screen_width = m.width;
+    d->screen_depth = m.bits;
+    d->screen_height = m.height;
     return display_device_set_mode(m.width, m.height, m.bits);
+}
+
+bool choose_mode(Display* d, int mode, int doubling, const DisplaySettings& settings)
+{
+    if (mode >= 0)
+        return try_mode(d, mode);
+    int chosen = -1;
+    for (int n = 0; n < 6 && chosen < 0; ++n)
+        if (try_mode(d, n))
+            chosen = n;
+    if (chosen < 0)
+        return false;
+    // An automatic fall-back to a 640-wide mode fills the screen.
+    if (!settings.lite_build && d->screen_width == DOUBLE_WIDTH && doubling != 2)
+        d->doubling_mode = 1;
+    return true;
+}
+
+void free_display(Display* d)
+{
+    std::free(d->work_frame);
+    std::free(d->double_frame);
+    delete d;
 }
 
 } // namespace
 
-Display* open_display(int mode, int doubling, int mmx_flag)
+Display* open_display(int mode, int doubling, int mmx_flag, const DisplaySettings& settings)
 {
-    doubling_mode = doubling;
-    if (mmx_flag)
-        use_mmx_copy = 1;
     // Mode numbers outside the table select nothing that could be shown:
     // refuse them rather than open a screen the frame can never reach.
     if (mode < -1 || mode > 5)
         return nullptr;
     if (!display_device_create())
         return nullptr;
-    device_created = true;
-    if (!display_device_take_screen())
+    auto* d = new Display{};
+    d->doubling_mode = doubling;
+    d->use_mmx_copy = mmx_flag ? 1 : 0;
+    d->vblank_wait = settings.vblank && !settings.lite_build;
+    bool opened = display_device_take_screen() && choose_mode(d, mode, doubling, settings) &&
+                  display_device_create_primary();
+    if (opened) {
+        d->work_frame = static_cast<uint32_t*>(std::calloc(FRAME_PIXELS, 4));
+        if (d->screen_width == DOUBLE_WIDTH)
+            d->double_frame = static_cast<uint32_t*>(std::calloc(DOUBLE_WIDTH * DOUBLE_HEIGHT, 4));
+        opened = d->work_frame && (d->screen_width != DOUBLE_WIDTH || d->double_frame);
+    }
+    if (!opened) {
+        // Nobody holds a failed display: what was opened is released here.
+        free_display(d);
+        display_device_release();
         return nullptr;
-
-    if (mode >= 0) {
-        if (!try_mode(mode))
-            return nullptr;
-    } else {
-        int chosen = -1;
-        for (int n = 0; n < 6 && chosen < 0; ++n)
-            if (try_mode(n))
-                chosen = n;
-        if (chosen < 0)
-            return nullptr;
-        // An automatic fall-back to a 640-wide mode fills the screen.
-        if (!lite_build() && screen_width == 640 && doubling != 2)
-            doubling_mode = 1;
     }
-
-    if (!display_device_create_primary())
-        return nullptr;
-    if (!work_frame) {
-        work_frame = static_cast<uint32_t*>(std::malloc(WORK_WIDTH * WORK_HEIGHT * 4));
-        if (!work_frame)
-            return nullptr;
-    }
-    if (screen_width == 640 && !double_frame) {
-        double_frame = static_cast<uint32_t*>(std::calloc(640 * 480, 4));
-        if (!double_frame)
-            return nullptr;
-    }
-
-    Display& d = the_display;
-    d.width = WORK_WIDTH;
-    d.height = WORK_HEIGHT;
-    d.screen_depth = screen_depth_state;
-    d.pitch_bytes = 0;
-    d.pitch_pixels = 0;
-    d.locked = 0;
-    d.pixels = nullptr;
-    d.clear = clear;
-    d.present = present;
-    d.begin_frame = begin_frame;
-    d.end_frame = end_frame;
-    d.screen_height = screen_height_state;
-    return &d;
+    d->width = FRAME_WIDTH;
+    d->height = FRAME_HEIGHT;
+    d->pitch_bytes = 0;
+    d->locked = 0;
+    d->pixels = nullptr;
+    d->present = present;
+    d->begin_frame = begin_frame;
+    d->end_frame = end_frame;
+    return d;
 }
 
-int close_display(Display*)
+int close_display(Display* d)
 {
-    if (!device_created)
+    if (!d)
         return 0;
-    device_created = false;
+    free_display(d);
     return display_device_release() ? 1 : 0;
 }
 
@@ -113,10 +103,9 @@ int begin_frame(Display* d)
 {
     if (d->locked)
         return 1;
-    d->pixels = work_frame;
+    d->pixels = d->work_frame;
     d->locked = 1;
     d->pitch_bytes = d->width * 4;
-    d->pitch_pixels = d->width;
     return 1;
 }
 
@@ -139,7 +128,6 @@ int lock_screen(Display* d)
     d->pixels = static_cast<uint32_t*>(surface);
     d->pitch_bytes = pitch;
     d->locked = 1;
-    d->pitch_pixels = pitch / (d->screen_depth / 8);
     return 1;
 }
 
@@ -150,22 +138,5 @@ int unlock_screen(Display* d)
     if (!display_device_unlock())
         return 0;
     d->locked = 0;
-    return 1;
-}
-
-int clear(Display* d, uint32_t colour)
-{
-    int count = d->width * d->height;
-    if (use_mmx_copy) {
-        // Two pixels per 64-bit store.
-        uint64_t pair = (static_cast<uint64_t>(colour) << 32) | colour;
-        for (int i = 0; i + 1 < count; i += 2)
-            std::memcpy(work_frame + i, &pair, 8);
-        if (count & 1)
-            work_frame[count - 1] = colour;
-    } else {
-        for (int i = 0; i < count; ++i)
-            work_frame[i] = colour;
-    }
     return 1;
 }

@@ -3,40 +3,48 @@
 #pragma once
 #include <cstdint>
 
+#include "display/frame.h"
+
+// The doubled frame of the 640-wide modes.
+constexpr int DOUBLE_WIDTH = 2 * FRAME_WIDTH;
+constexpr int DOUBLE_HEIGHT = 2 * FRAME_HEIGHT;
+
 struct Display {
-    int width;          // work frame width: 320
-    int height;         // work frame height: 240
+    int width;          // work frame width: FRAME_WIDTH
+    int height;         // work frame height: FRAME_HEIGHT
     int screen_depth;   // bits per pixel of the mode: 32, 24 or 16
     int pitch_bytes;    // bytes from one row of `pixels` to the next
-    int pitch_pixels;   // the same in pixels
     int locked;         // 1 while `pixels` is valid
     uint32_t* pixels;   // the work frame while drawing; the locked screen surface while presenting
-    int (*clear)(Display* display, uint32_t colour);
     int (*present)(Display* display);
     int (*begin_frame)(Display* display);
     int (*end_frame)(Display* display);
     int screen_height;  // 240 or 480
+    // What the presentation needs beside the record's public face: the mode's
+    // width, how it is filled, and the frames the record owns.
+    int screen_width;       // 320 or 640
+    int doubling_mode;      // the "/b" value, used in 640-wide modes
+    int use_mmx_copy;       // 32-bit screen copies take the wide block copy
+    int vblank_wait;        // each presentation first waits for the display's refresh
+    uint32_t* work_frame;   // FRAME_WIDTH x FRAME_HEIGHT
+    uint32_t* double_frame; // DOUBLE_WIDTH x DOUBLE_HEIGHT, only in 640-wide modes; zero-filled when made
 };
 
-constexpr int WORK_WIDTH = 320;
-constexpr int WORK_HEIGHT = 240;
+// Which program opens the display and what it asked for on its command line.
+struct DisplaySettings {
+    bool lite_build = false;  // demo-lite: no forced doubling after a fall-back, no refresh wait
+    bool vblank = false;      // "/vblank": wait for the display's refresh before each presentation
+};
 
 // Opens the screen in mode `mode` (-1 automatic, 0-5 fixed) with doubling
 // method `doubling` for 640 x 480 modes; null on failure (also for a mode
-// number outside -1..5).
-Display* open_display(int mode, int doubling, int mmx_flag);
-// Releases the screen; 1 if a device existed, else 0.
+// number outside -1..5), with nothing left open.
+Display* open_display(int mode, int doubling, int mmx_flag, const DisplaySettings& settings = {});
+// Releases the screen and frees the record with its frames; 1 if there was
+// a display, else 0.
 int close_display(Display* display);
 
 int begin_frame(Display* display);
 int end_frame(Display* display);
-int clear(Display* display, uint32_t colour);
 int lock_screen(Display* display);
 int unlock_screen(Display* display);
-
-// Module state read by the presentation.
-extern int screen_width;      // 320 or 640 once a mode is chosen, else 0
-extern int doubling_mode;     // the "/b" value
-extern int use_mmx_copy;      // 32-bit screen copies take the wide block copy
-extern uint32_t* work_frame;  // 320 x 240
-extern uint32_t* double_frame; // 640 x 480, only in 640-wide modes

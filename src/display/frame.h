@@ -1,5 +1,5 @@
-// The frame every layer draws into: 320 x 240 pixels of 32 bits, 0x00RRGGBB
-// (blue in the low byte), top row first, rows one after another.
+// The size of the frame every layer draws into: 320 x 240 pixels of 32 bits
+// (0x00RRGGBB), rows top first, one row after the other.
 #pragma once
 
 constexpr int FRAME_WIDTH = 320;

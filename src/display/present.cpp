@@ -8,9 +8,6 @@
 
 #include "display/display.h"
 #include "platform/display_device.h"
-#include "shell/build_variant.h"
-
-int vblank_enabled = 0;
 
 void convert_row_565(void* destination, const uint32_t* source, int source_bytes)
 {
@@ -69,12 +66,12 @@ void copy_row_mmx(void* destination, const uint32_t* source, int source_bytes)
 
 void double_pixels(uint32_t* destination, const uint32_t* source)
 {
-    for (int r = 0; r < 240; ++r) {
-        uint32_t* row = destination + 2 * r * 640;
-        const uint32_t* in = source + r * 320;
-        for (int x = 0; x < 320; ++x)
+    for (int r = 0; r < FRAME_HEIGHT; ++r) {
+        uint32_t* row = destination + 2 * r * DOUBLE_WIDTH;
+        const uint32_t* in = source + r * FRAME_WIDTH;
+        for (int x = 0; x < FRAME_WIDTH; ++x)
             row[2 * x] = row[2 * x + 1] = in[x];
-        std::memcpy(row + 640, row, 640 * 4);
+        std::memcpy(row + DOUBLE_WIDTH, row, DOUBLE_WIDTH * 4);
     }
 }
 
@@ -82,18 +79,18 @@ void double_interpolated(uint32_t* destination, const uint32_t* source)
 {
     // Horizontal pass over every source row but the last; the last two
     // columns and the bottom three rows stay as they were (black).
-    for (int r = 0; r < 239; ++r) {
-        uint32_t* row = destination + 2 * r * 640;
-        const uint32_t* in = source + r * 320;
-        for (int x = 0; x < 319; ++x) {
+    for (int r = 0; r < FRAME_HEIGHT - 1; ++r) {
+        uint32_t* row = destination + 2 * r * DOUBLE_WIDTH;
+        const uint32_t* in = source + r * FRAME_WIDTH;
+        for (int x = 0; x < FRAME_WIDTH - 1; ++x) {
             row[2 * x] = in[x];
             row[2 * x + 1] = average_pixels(in[x], in[x + 1]);
         }
     }
-    for (int m = 0; m < 238; ++m) {
-        uint32_t* above = destination + 2 * m * 640;
-        for (int x = 0; x < 640; ++x)
-            above[640 + x] = average_pixels(above[x], above[1280 + x]);
+    for (int m = 0; m < FRAME_HEIGHT - 2; ++m) {
+        uint32_t* above = destination + 2 * m * DOUBLE_WIDTH;
+        for (int x = 0; x < DOUBLE_WIDTH; ++x)
+            above[DOUBLE_WIDTH + x] = average_pixels(above[x], above[2 * DOUBLE_WIDTH + x]);
     }
 }
 
@@ -104,7 +101,7 @@ void convert_run(Display* d, void* destination, const uint32_t* source, int sour
 {
     switch (d->screen_depth) {
     case 32:
-        if (use_mmx_copy)
+        if (d->use_mmx_copy)
             copy_row_mmx(destination, source, source_bytes);
         else
             copy_row_plain(destination, source, source_bytes);
@@ -124,7 +121,7 @@ void convert_run(Display* d, void* destination, const uint32_t* source, int sour
 
 int present(Display* d)
 {
-    if (!lite_build() && vblank_enabled)
+    if (d->vblank_wait)
         display_device_wait_vblank();
     if (!lock_screen(d))
         return 0;
@@ -133,18 +130,18 @@ int present(Display* d)
     // Rows are stepped by the pitch in bytes: a 24-bit surface's pitch need
     // not be a whole number of pixels.
     int row_stride = d->pitch_bytes;
-    if (screen_width != d->width && doubling_mode != 0) {
-        if (doubling_mode == 1)
-            double_pixels(double_frame, work_frame);
-        else if (doubling_mode == 2)
-            double_interpolated(double_frame, work_frame);
+    if (d->screen_width != d->width && d->doubling_mode != 0) {
+        if (d->doubling_mode == 1)
+            double_pixels(d->double_frame, d->work_frame);
+        else if (d->doubling_mode == 2)
+            double_interpolated(d->double_frame, d->work_frame);
         for (int r = 0; r < d->screen_height; ++r)
-            convert_run(d, surface + r * row_stride, double_frame + r * 640, screen_width * 4);
+            convert_run(d, surface + r * row_stride, d->double_frame + r * DOUBLE_WIDTH, d->screen_width * 4);
     } else if (d->pitch_bytes == d->width * (d->screen_depth / 8)) {
-        convert_run(d, surface, work_frame, d->width * d->height * 4);
+        convert_run(d, surface, d->work_frame, d->width * d->height * 4);
     } else {
         for (int r = 0; r < d->height; ++r)
-            convert_run(d, surface + r * row_stride, work_frame + r * d->width, d->width * 4);
+            convert_run(d, surface + r * row_stride, d->work_frame + r * d->width, d->width * 4);
     }
     return unlock_screen(d);
 }

@@ -5,9 +5,6 @@
 
 struct Display;
 
-// Set by the shell from "/vblank": presentation waits for the refresh first.
-extern int vblank_enabled;
-
 int present(Display* display);
 
 // Row converters; `source_bytes` counts the 32-bit source (4 per pixel).

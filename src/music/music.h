@@ -3,11 +3,21 @@
 #pragma once
 #include <cstdint>
 
+// The sound options of the command line, read by the shell.
+struct MusicOptions {
+    bool no_sound = false;       // "/nosound": no device, no music
+    bool eight_bit = false;      // "/mp3_8bit": 8-bit samples
+    bool mono = false;           // "/mp3_mono": one centred buffer of both channels mixed
+    int down_sampling = 0;       // 0 full rate, 1 half ("/mp3_d2"), 2 quarter ("/mp3_d4")
+    float start_seconds = 0.0f;  // the soundtrack starts this far in (to the sample), in step
+                                 // with a show clock that starts there too; music_time counts from there
+};
+
 // Opens the sound device and the decoder, loads "music\elt56.mp3" and decodes
 // the first half of the channel buffers (silent until start_music). Returns 1,
-// also with "/nosound", or 0 when there is no music; then every other music
-// call does nothing. `window` owns the messages.
-int open_music(void* window, const char* command_line);
+// also with no_sound, or 0 when there is no music; then every other music
+// call does nothing. `window` owns the device.
+int open_music(void* window, const MusicOptions& options);
 void start_music();
 // Decodes ahead of the play cursor; t is the show time in seconds.
 void update_music(float t);
@@ -15,11 +25,6 @@ void stop_music();
 // Seconds of music played (from the main buffer's play cursor); 0 when there
 // is no playing music, and *seconds is left alone.
 int music_time(float* seconds);
-
-// The soundtrack starts `seconds` in (to the sample), in step with a show
-// clock that starts there too; music_time counts from there. Call before
-// open_music.
-void music_set_start_time(float seconds);
 
 // Called with each full block of interleaved PCM (left sample first).
 void write_pcm_block(const uint8_t* block, int count);

@@ -2,35 +2,44 @@
 #include "platform/clock.h"
 
 #include <chrono>
+#include <cmath>
 
 namespace {
 using SteadyClock = std::chrono::steady_clock;
 const SteadyClock::time_point clock_origin = SteadyClock::now();
-int fixed_fps = 0;
+int64_t rate_numerator = 0;    // 0: real clock
+int64_t rate_denominator = 1;
 int64_t fixed_steps = 0;
+}
+
+void clock_set_fixed_rate(int64_t numerator, int64_t denominator)
+{
+    bool fixed = numerator > 0 && denominator > 0;
+    rate_numerator = fixed ? numerator : 0;
+    rate_denominator = fixed ? denominator : 1;
+    fixed_steps = 0;
 }
 
 void clock_set_fixed_step(int fps)
 {
-    fixed_fps = fps > 0 ? fps : 0;
-    fixed_steps = 0;
+    clock_set_fixed_rate(fps, 1);
 }
 
-int clock_fixed_fps()
+bool clock_is_fixed()
 {
-    return fixed_fps;
+    return rate_numerator > 0;
 }
 
 void clock_advance_frame()
 {
-    if (fixed_fps > 0)
+    if (rate_numerator > 0)
         ++fixed_steps;
 }
 
 double clock_seconds()
 {
-    if (fixed_fps > 0)
-        return static_cast<double>(fixed_steps) / fixed_fps;
+    if (rate_numerator > 0)
+        return static_cast<double>(fixed_steps * rate_denominator) / static_cast<double>(rate_numerator);
     return clock_real_seconds();
 }
 
@@ -41,8 +50,34 @@ double clock_real_seconds()
 
 uint32_t clock_ms()
 {
-    if (fixed_fps > 0)
-        return static_cast<uint32_t>(fixed_steps * 1000 / fixed_fps);
+    if (rate_numerator > 0)
+        return static_cast<uint32_t>(fixed_steps * 1000 * rate_denominator / rate_numerator);
     auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - clock_origin);
     return static_cast<uint32_t>(elapsed.count());
+}
+
+ClockMark clock_mark()
+{
+    ClockMark mark;
+    mark.steps = fixed_steps;
+    mark.seconds = clock_seconds();
+    return mark;
+}
+
+int64_t samples_in_steps(int64_t steps, int rate, int64_t numerator, int64_t denominator)
+{
+    if (numerator <= 0 || steps <= 0)
+        return 0;
+    return steps * rate * denominator / numerator;
+}
+
+int64_t clock_samples_since(const ClockMark& mark, int rate)
+{
+    if (rate_numerator > 0)
+        return samples_in_steps(fixed_steps - mark.steps, rate, rate_numerator, rate_denominator);
+    double elapsed = clock_seconds() - mark.seconds;
+    if (elapsed <= 0.0)
+        return 0;
+    // A hair over the exact product, as the real clock's readings are not exact.
+    return static_cast<int64_t>(std::floor(elapsed * rate + 1e-6));
 }

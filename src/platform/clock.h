@@ -1,6 +1,7 @@
 // The show's clock: a millisecond counter in the manner of the multimedia
-// timer, and a fixed-step mode in which time advances by exactly 1/fps seconds
-// per presented frame (headless runs, video capture, reproducible tests).
+// timer, and a fixed-step mode in which time advances by exactly one frame of
+// a given rate (a whole or fractional number of frames per second) per
+// presented frame, for headless runs, video and reproducible tests.
 #pragma once
 #include <cstdint>
 
@@ -8,18 +9,36 @@
 // this is the step time truncated to whole milliseconds.
 uint32_t clock_ms();
 
-// fps > 0 selects fixed steps and restarts the step count at 0; 0 selects the
-// real clock.
+// numerator / denominator frames per second; a numerator above 0 selects
+// fixed steps and restarts the step count at 0, 0 selects the real clock.
+// The denominator must be 1 or more.
+void clock_set_fixed_rate(int64_t numerator, int64_t denominator);
+// The same for a whole number of frames per second.
 void clock_set_fixed_step(int fps);
-int clock_fixed_fps();
+bool clock_is_fixed();
 
 // Fixed-step mode: one more frame has elapsed. No effect on the real clock.
 void clock_advance_frame();
 
-// Seconds since the clock began (real clock) or steps / fps (fixed step),
+// Seconds since the clock began (real clock) or steps / rate (fixed step),
 // in double precision for the devices that follow the clock.
 double clock_seconds();
 
 // Seconds of real time since the clock began, whatever the mode (for the
-// frame-rate report of fixed-step runs).
+// frame-rate report of fixed-step runs and for timing frames).
 double clock_real_seconds();
+
+// A point on the clock, to count sound samples from.
+struct ClockMark {
+    int64_t steps = 0;      // fixed step: the step count then
+    double seconds = 0.0;   // real clock: the time then
+};
+ClockMark clock_mark();
+// Whole sample frames at `rate` Hz in the clock's time since `mark`. Under
+// fixed steps this is exact (no rounding carried from step to step).
+int64_t clock_samples_since(const ClockMark& mark, int rate);
+
+// Whole sample frames at `rate` Hz in `steps` frames of numerator /
+// denominator frames per second: floor(steps * rate * denominator / numerator).
+// Per-frame counts taken as differences of this never drift from the total.
+int64_t samples_in_steps(int64_t steps, int rate, int64_t numerator, int64_t denominator);

@@ -1,5 +1,6 @@
 // The SDL screen: the surface is uploaded to a texture of the mode's pixel
 // format and drawn scaled to the window or the whole screen, aspect kept.
+// Full screen is the desktop's own mode, so no mode is ever switched.
 #include <SDL.h>
 
 #include "platform/display_backend.h"
@@ -11,6 +12,31 @@ namespace {
 SDL_Renderer* renderer = nullptr;
 SDL_Texture* texture = nullptr;
 int mode_width = 0, mode_height = 0;
+bool fullscreen = false;
+
+// The window three times the mode's size, or the whole desktop; the pointer
+// is hidden in full screen.
+bool set_fullscreen(SDL_Window* window, bool on)
+{
+    if (on) {
+        // The window is given the desktop's size first: without a window
+        // manager to do it, the full-screen state alone leaves it as it was.
+        SDL_Rect desktop;
+        if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window), &desktop) == 0) {
+            SDL_SetWindowPosition(window, desktop.x, desktop.y);
+            SDL_SetWindowSize(window, desktop.w, desktop.h);
+        }
+        if (SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+            return false;
+        SDL_ShowCursor(SDL_DISABLE);
+    } else {
+        SDL_SetWindowFullscreen(window, 0);
+        SDL_SetWindowSize(window, mode_width * 3, mode_height * 3);
+        SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    }
+    fullscreen = on;
+    return true;
+}
 
 void destroy_renderer()
 {
@@ -37,10 +63,11 @@ bool create()
     return sdl_main_window() != nullptr;
 }
 
+// Any size can be shown, scaled to the window; the depth must be one the
+// texture can hold.
 bool accepts_mode(int width, int height, int bits)
 {
-    bool size_ok = (width == 320 && height == 240) || (width == 640 && height == 480);
-    return size_ok && texture_format(bits) != SDL_PIXELFORMAT_UNKNOWN;
+    return width > 0 && height > 0 && texture_format(bits) != SDL_PIXELFORMAT_UNKNOWN;
 }
 
 bool start_mode(int width, int height, int bits)
@@ -48,15 +75,15 @@ bool start_mode(int width, int height, int bits)
     SDL_Window* window = sdl_main_window();
     destroy_renderer();
     const PlatformConfig& config = platform_config();
-    if (config.windowed) {
-        SDL_SetWindowFullscreen(window, 0);
-        SDL_SetWindowSize(window, width * 3, height * 3);
-        SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
-    } else if (SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
-        return false;
-    }
+    mode_width = width;
+    mode_height = height;
+    // Shown first: a hidden window does not take its full-screen place.
     SDL_ShowWindow(window);
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    if (!set_fullscreen(window, !config.windowed))
+        return false;
+    // Whole multiples stay sharp; a stretch to any size is smoothed so that
+    // its pixels do not come out unevenly wide.
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, config.stretch ? "linear" : "nearest");
     Uint32 flags = config.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
     renderer = SDL_CreateRenderer(window, -1, flags | SDL_RENDERER_ACCELERATED);
     if (!renderer)
@@ -68,8 +95,6 @@ bool start_mode(int width, int height, int bits)
         destroy_renderer();
         return false;
     }
-    mode_width = width;
-    mode_height = height;
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
     SDL_RenderPresent(renderer);
@@ -87,14 +112,14 @@ bool can_lock()
     return texture && !(SDL_GetWindowFlags(sdl_main_window()) & SDL_WINDOW_MINIMIZED);
 }
 
-// Largest whole-number scale that fits, or a smaller fractional one when even
-// 1:1 does not fit; centred, aspect kept.
+// Largest whole-number scale that fits (any scale that fits when stretching,
+// or when even 1:1 does not fit); centred, aspect kept.
 SDL_Rect destination_rect()
 {
     int out_w = 0, out_h = 0;
     SDL_GetRendererOutputSize(renderer, &out_w, &out_h);
     float scale = SDL_min(static_cast<float>(out_w) / mode_width, static_cast<float>(out_h) / mode_height);
-    if (scale >= 1.0f)
+    if (scale >= 1.0f && !platform_config().stretch)
         scale = SDL_floorf(scale);
     SDL_Rect rect;
     rect.w = static_cast<int>(mode_width * scale);
@@ -124,6 +149,7 @@ void wait_vblank()
 void release()
 {
     destroy_renderer();
+    fullscreen = false;
     if (SDL_Window* window = sdl_main_window()) {
         SDL_SetWindowFullscreen(window, 0);
         SDL_HideWindow(window);
@@ -131,6 +157,13 @@ void release()
 }
 
 } // namespace
+
+void sdl_display_toggle_fullscreen()
+{
+    SDL_Window* window = sdl_main_window();
+    if (window && renderer)
+        set_fullscreen(window, !fullscreen);
+}
 
 const DisplayBackend display_backend_sdl = {
     create, accepts_mode, start_mode, pitch_padding, can_lock, show, wait_vblank, release,

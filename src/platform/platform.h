@@ -8,7 +8,8 @@ enum class Backend { sdl, headless };
 
 struct PlatformConfig {
     Backend backend = Backend::sdl;
-    bool windowed = false;   // SDL: a window three times the mode's size instead of full screen
+    bool windowed = false;   // SDL: start in a window three times the mode's size instead of full screen
+    bool stretch = false;    // SDL: fill the screen with the aspect kept, not only by whole multiples
     bool vsync = false;      // SDL: presentation waits for the display's refresh
 };
 

@@ -1,6 +1,7 @@
 // What each sound back end supplies to the device layer: opening the output,
 // and bracketing every touch of the buffers so the mixer sees a consistent state.
 #pragma once
+#include "platform/sound_device.h"
 
 struct SoundBackend {
     bool (*open)(int rate, int bits);
@@ -11,6 +12,8 @@ struct SoundBackend {
     void (*leave)();
     // A buffer has just started to play at this frequency.
     void (*started)(int frequency);
+    // Sample rate of the stream that plays, or 0 before anything plays.
+    int (*stream_rate)();
 };
 
 const SoundBackend& sound_backend_sdl();
@@ -18,3 +21,5 @@ const SoundBackend& sound_backend_headless();
 
 // The WAV path set for the headless device ("" for none).
 const char* sound_wav_output_path();
+// The tap set for the headless device (take is null for none).
+const SoundTap& sound_tap();

@@ -13,6 +13,7 @@ namespace {
 
 const SoundBackend* backend = nullptr;
 std::string wav_path;
+SoundTap tap;
 
 // Holds the mixer for the scope of one operation.
 struct Hold {
@@ -47,6 +48,31 @@ const char* sound_wav_output_path()
 void sound_device_set_wav_output(const char* path)
 {
     wav_path = path ? path : "";
+}
+
+const SoundTap& sound_tap()
+{
+    return tap;
+}
+
+void sound_device_set_tap(const SoundTap& new_tap)
+{
+    tap = new_tap;
+}
+
+void sound_device_play_to_clock()
+{
+    if (backend == nullptr)
+        return;
+    Hold hold;   // entering the device is what makes the headless one catch up
+}
+
+int sound_device_stream_rate()
+{
+    if (backend == nullptr)
+        return 0;
+    Hold hold;
+    return backend->stream_rate();
 }
 
 bool sound_device_open(int rate, int bits)

@@ -2,6 +2,7 @@
 // format, mono secondary buffers that play (looping) at their own rate, volume
 // and pan, lock/unlock handing out the two parts of a region, and a play cursor.
 #pragma once
+#include <cstdint>
 
 // Buffer capability bits, given at creation and reported by the caps query.
 constexpr unsigned SOUND_CAPS_LOCSOFTWARE = 0x8;
@@ -37,6 +38,22 @@ bool sound_device_is_open();
 // Headless only: everything the device plays is also written to this file as
 // 16-bit stereo PCM WAV. Takes effect at the next open; null or "" turns it off.
 void sound_device_set_wav_output(const char* path);
+
+// Headless only: everything the device plays is also handed to `take`, in
+// order, as interleaved 16-bit stereo frames at the stream's rate. A null
+// `take` removes the tap.
+struct SoundTap {
+    void (*take)(void* context, const int16_t* frames, int count, int rate) = nullptr;
+    void* context = nullptr;
+};
+void sound_device_set_tap(const SoundTap& tap);
+
+// Plays everything up to the clock now (the headless device otherwise plays
+// lazily, when next touched). Nothing when closed.
+void sound_device_play_to_clock();
+// Sample rate of the stream the device plays, or 0 while closed or before
+// any buffer has started.
+int sound_device_stream_rate();
 
 // A mono PCM buffer of `bytes` bytes (16-bit signed or 8-bit unsigned samples),
 // silent, stopped, cursor at 0. Null on bad arguments or when the device is closed.

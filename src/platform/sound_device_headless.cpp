@@ -1,13 +1,13 @@
 // The headless sound card: no output, but the buffers play all the same,
 // driven by the show clock, so streaming behaves as with a real card (and
 // exactly reproducibly under the fixed-step clock). With a WAV path set,
-// everything mixed is written there as 16-bit stereo.
+// everything mixed is written there as 16-bit stereo; a tap, when set, is
+// handed the same samples as they are mixed.
 //
 // The mix runs at the frequency of the first buffer that plays, not at the
 // primary rate: buffers at that frequency are then copied sample for sample,
 // so the file holds the decoded soundtrack exactly. The stream starts when
 // that first buffer starts.
-#include <cmath>
 #include <cstdio>
 
 #include "platform/clock.h"
@@ -20,7 +20,7 @@ namespace {
 int primary_rate = 22050;
 bool running = false;
 int mix_rate = 0;
-double start_seconds = 0.0;
+ClockMark start_mark;
 int64_t frames_mixed = 0;
 WavFile wav;
 
@@ -28,13 +28,9 @@ void mix_up_to_clock()
 {
     if (!running)
         return;
-    double elapsed = clock_seconds() - start_seconds;
-    if (elapsed <= 0.0)
-        return;
-    // A hair over the exact product so that whole numbers of frames on the
-    // fixed-step clock are not lost to rounding.
-    auto target = static_cast<int64_t>(std::floor(elapsed * mix_rate + 1e-6));
+    int64_t target = clock_samples_since(start_mark, mix_rate);
     int16_t chunk[2 * 4096];
+    const SoundTap& tap = sound_tap();
     while (frames_mixed < target) {
         int n = static_cast<int>(target - frames_mixed < 4096 ? target - frames_mixed : 4096);
         mixer_mix(chunk, n, mix_rate);
@@ -42,6 +38,8 @@ void mix_up_to_clock()
             std::fprintf(stderr, "sound: cannot write the WAV file %s\n", sound_wav_output_path());
             wav.close();
         }
+        if (tap.take)
+            tap.take(tap.context, chunk, n, mix_rate);
         frames_mixed += n;
     }
 }
@@ -79,13 +77,18 @@ void headless_started(int frequency)
         return;
     running = true;
     mix_rate = frequency > 0 ? frequency : primary_rate;
-    start_seconds = clock_seconds();
+    start_mark = clock_mark();
     frames_mixed = 0;
     wav.set_rate(mix_rate);
 }
 
-const SoundBackend headless_backend = {headless_open, headless_close, headless_enter, headless_leave,
-                                       headless_started};
+int headless_stream_rate()
+{
+    return running ? mix_rate : 0;
+}
+
+const SoundBackend headless_backend = {headless_open,  headless_close,  headless_enter,
+                                       headless_leave, headless_started, headless_stream_rate};
 
 } // namespace
 

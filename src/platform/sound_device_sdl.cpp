@@ -68,7 +68,12 @@ void sdl_leave()
 
 void sdl_started(int) {}
 
-const SoundBackend sdl_backend = {sdl_open, sdl_close, sdl_enter, sdl_leave, sdl_started};
+int sdl_stream_rate()
+{
+    return device != 0 ? mix_rate : 0;
+}
+
+const SoundBackend sdl_backend = {sdl_open, sdl_close, sdl_enter, sdl_leave, sdl_started, sdl_stream_rate};
 
 } // namespace
 

@@ -61,6 +61,13 @@ bool translate_event(const SDL_Event& event, WindowMessage* message)
         }
         return false;
     case SDL_KEYDOWN:
+        // Alt+Enter switches between the window and full screen; the show
+        // never sees it.
+        if (event.key.keysym.sym == SDLK_RETURN && (event.key.keysym.mod & KMOD_ALT)) {
+            if (!event.key.repeat)
+                sdl_display_toggle_fullscreen();
+            return false;
+        }
         message->type = MessageType::key_down;
         message->key = virtual_key(event.key.keysym.sym);
         return true;
@@ -84,18 +91,17 @@ bool window_create(const char* caption)
     quit_posted = false;
     if (platform_backend() == Backend::headless)
         return true;
-    if (!main_window)
-        main_window = SDL_CreateWindow(caption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 960, 720,
+    if (!main_window) {
+        // A show that starts full screen gets a window that covers the
+        // desktop from the start, so that it is in place even where no window
+        // manager moves it there.
+        SDL_Rect desktop = {SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 960, 720};
+        if (!platform_config().windowed)
+            SDL_GetDisplayBounds(0, &desktop);
+        main_window = SDL_CreateWindow(caption, desktop.x, desktop.y, desktop.w, desktop.h,
                                        SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    return main_window != nullptr;
-}
-
-void window_destroy()
-{
-    if (main_window) {
-        SDL_DestroyWindow(main_window);
-        main_window = nullptr;
     }
+    return main_window != nullptr;
 }
 
 bool window_peek_message(WindowMessage* message)

@@ -16,7 +16,6 @@ constexpr int KEY_ESCAPE = 0x1B;
 // Creates the window with the given caption (SDL: hidden until the display
 // opens; headless: nothing to create). Returns false on failure.
 bool window_create(const char* caption);
-void window_destroy();
 
 // Takes the next message if there is one; never waits.
 bool window_peek_message(WindowMessage* message);

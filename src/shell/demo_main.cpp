@@ -1,38 +1,51 @@
 // Start-up in the show's order, the message loop that runs one frame step per
 // pass, and shutdown.
 #include <cstdio>
+#include <iterator>
 #include <memory>
 
 #include "display/display.h"
-#include "display/present.h"
 #include "music/music.h"
 #include "parts/demo_setup.h"
 #include "parts/show.h"
 #include "platform/clock.h"
+#include "platform/sound_device.h"
 #include "platform/window.h"
+#include "shell/bench_report.h"
 #include "shell/build_variant.h"
-#include "shell/find_option.h"
 #include "shell/frame_capture.h"
 #include "shell/shell.h"
+#include "shell/slash_options.h"
+#include "shell/video_encoder.h"
 #include "timeline/blenders.h"
 #include "timeline/timeline.h"
-
-int sound_sync_enabled = 0;
-int32_t frame_count = 0;
-float start_ms = 0.0f;
-float end_ms = 0.0f;
 
 namespace {
 
 const char* const CAPTION = "Corvane";
 
-Display* display = nullptr;
-std::unique_ptr<Show> show;
-float run_start_time = 0.0f;
-float run_end_time = -1.0f;
-FrameCapture* capture = nullptr;
-bool capture_failed = false;
-double real_start_seconds = 0.0;
+// Show time at which the script's last row ends.
+float script_end_time()
+{
+    float end = 0.0f;
+    for (const TimelineEvent& row : timeline_events)
+        end = row.end > end ? row.end : end;
+    return end;
+}
+
+// Starts the encoder once the music plays, so that its sound rate is known.
+std::unique_ptr<VideoEncoder> start_video(const ShowRun& run, std::string* error)
+{
+    VideoJob job;
+    job.path = run.video_path;
+    job.size = run.video_size;
+    job.rate = run.frame_rate;
+    job.start_time = run.start_time;
+    job.end_time = run.end_time >= 0.0f ? run.end_time : script_end_time();
+    int rate = sound_device_stream_rate();
+    // Without music the video still gets a sound track, of silence.
+    return VideoEncoder::start(job, rate > 0 ? rate : 44100, error);
+}
 
 } // namespace
 
@@ -44,11 +57,11 @@ float show_time_from(uint32_t now_ms, float start_reading_ms)
     return static_cast<float>(elapsed * static_cast<double>(0.001f));
 }
 
-float show_time()
+float show_time(const ShellState& shell)
 {
-    if (clock_fixed_fps() > 0)
-        return static_cast<float>(run_start_time + clock_seconds());
-    return run_start_time + show_time_from(clock_ms(), start_ms);
+    if (clock_is_fixed())
+        return static_cast<float>(shell.run_start_time + clock_seconds());
+    return shell.run_start_time + show_time_from(clock_ms(), shell.start_ms);
 }
 
 int create_main_window()
@@ -56,61 +69,68 @@ int create_main_window()
     return window_create(CAPTION) ? 1 : 0;
 }
 
-int frame_step()
+int frame_step(ShellState& shell)
 {
+    Display* display = shell.display;
     float timeline_time = 0.0f;
     if (display->begin_frame(display)) {
-        float t = show_time();
+        float t = show_time(shell);
         update_music(t);
-        frame_count += 1;
+        shell.frame_count += 1;
         timeline_time = t;
-        if (!lite_build() && sound_sync_enabled) {
+        if (shell.sound_sync_enabled) {
             float music_seconds = 0.0f;
             if (music_time(&music_seconds))
                 timeline_time = music_seconds;
         }
-        if (!timeline_step(*show, display->pixels, timeline_time))
+        shell.last_frame_time = timeline_time;
+        if (!timeline_step(*shell.show, display->pixels, timeline_time))
             post_quit_message(0);
-        if (run_end_time >= 0.0f && t > run_end_time)
+        if (shell.run_end_time >= 0.0f && t > shell.run_end_time)
             post_quit_message(0);
         display->end_frame(display);
     }
-    if (display->present(display) && capture) {
-        std::string error;
-        if (!capture->frame_presented(frame_count, timeline_time, &error)) {
-            std::fprintf(stderr, "demo: %s\n", error.c_str());
-            capture_failed = true;
-            post_quit_message(0);
-        }
+    std::string error;
+    if (display->present(display) && shell.capture &&
+        !shell.capture->frame_presented(shell.frame_count, timeline_time, &error)) {
+        std::fprintf(stderr, "demo: %s\n", error.c_str());
+        shell.output_failed = true;
+        post_quit_message(0);
     }
     clock_advance_frame();
+    // The video takes the frame with the sound played until the next one.
+    if (shell.video && !shell.output_failed && !shell.video->add_frame(timeline_time, &error)) {
+        std::fprintf(stderr, "\ndemo: %s\n", error.c_str());
+        shell.output_failed = true;
+        post_quit_message(0);
+    }
     return 1;
 }
 
-int demo_main(const char* command_line, const ShowRun& run)
+int demo_main(const SlashOptions& options, const ShowRun& run)
 {
-    run_start_time = run.start_time;
-    run_end_time = run.end_time;
+    ShellState shell;
+    shell.log_enabled = options.log ? 1 : 0;
+    shell.sound_sync_enabled = options.sound_sync ? 1 : 0;
+    shell.run_start_time = run.start_time;
+    shell.run_end_time = run.end_time;
     FrameCapture frame_capture(run.capture_dir, run.capture_at);
-    capture = frame_capture.enabled() ? &frame_capture : nullptr;
+    shell.capture = frame_capture.enabled() ? &frame_capture : nullptr;
 
-    if (!lite_build()) {
-        vblank_enabled = find_option(command_line, "/vblank");
-        sound_sync_enabled = find_option(command_line, "/soundsync");
-    }
-    if (find_option(command_line, "/log"))
-        log_enabled = 1;
     if (!create_main_window()) {
         std::fprintf(stderr, "demo: cannot create the window\n");
         return 1;
     }
 
     bool quit_requested = false;
-    if (!open_music(nullptr, command_line))
+    MusicOptions music = options.music;
+    music.start_seconds = run.start_time;
+    if (!open_music(nullptr, music))
         show_message_box(CAPTION, "Warning! Unable to init Direct Sound, using nosound.");
-    show = std::make_unique<Show>();
+    auto show = std::make_unique<Show>();
+    shell.show = show.get();
     DemoOptions demo_options;
-    demo_options.fast_kernels = find_option(command_line, "/nommx") == 0;
+    demo_options.fast_kernels = !options.no_mmx;
     demo_options.lite = lite_build();
     if (!demo_init(*show, demo_options)) {
         show_message_box(CAPTION, "Error! Unable to init demo, (out of memory?).");
@@ -119,18 +139,33 @@ int demo_main(const char* command_line, const ShowRun& run)
     }
     // A failed set-up only asks to quit: the display is still opened, and the
     // loop sees the quit before any frame.
-    int mode = -1, doubling = 0;
-    read_option_value(command_line, find_option(command_line, "/v"), &mode);
-    read_option_value(command_line, find_option(command_line, "/b"), &doubling);
-    display = open_display(mode, doubling, mmx_enabled);
-    if (!display) {
+    DisplaySettings display_settings;
+    display_settings.lite_build = lite_build();
+    display_settings.vblank = options.vblank;
+    shell.display = open_display(options.mode, options.doubling, mmx_enabled, display_settings);
+    if (!shell.display) {
         show_message_box(CAPTION, "Error! Unable to init Direct Draw.");
         post_quit_message(1);
         quit_requested = true;
     }
     start_music();
-    start_ms = static_cast<float>(clock_ms());
-    real_start_seconds = clock_real_seconds();
+
+    std::unique_ptr<VideoEncoder> video;
+    if (!run.video_path.empty() && !quit_requested) {
+        std::string error;
+        video = start_video(run, &error);
+        if (!video) {
+            std::fprintf(stderr, "demo: %s\n", error.c_str());
+            shell.output_failed = true;
+            post_quit_message(1);
+            quit_requested = true;
+        }
+        shell.video = video.get();
+    }
+    BenchRecorder bench;
+
+    shell.start_ms = static_cast<float>(clock_ms());
+    const double real_start_seconds = clock_real_seconds();
 
     WindowMessage message;
     int exit_code = 0;
@@ -140,30 +175,51 @@ int demo_main(const char* command_line, const ShowRun& run)
                 exit_code = message.quit_code;
                 break;
             }
-            main_window_proc(message);
+            main_window_proc(shell, message);
         }
         // Once a start-up error has asked to quit, no frame is run.
-        if (!quit_requested)
-            frame_step();
+        if (quit_requested)
+            continue;
+        double before = run.bench ? clock_real_seconds() : 0.0;
+        frame_step(shell);
+        if (run.bench)
+            bench.frame(shell.last_frame_time, clock_real_seconds() - before);
     }
+    const double real_seconds = clock_real_seconds() - real_start_seconds;
 
-    end_ms = static_cast<float>(clock_ms());
+    shell.end_ms = static_cast<float>(clock_ms());
+    if (video && !shell.output_failed) {
+        std::string error;
+        if (!video->finish(&error)) {
+            std::fprintf(stderr, "demo: %s\n", error.c_str());
+            shell.output_failed = true;
+        }
+    }
+    video.reset();
+    shell.video = nullptr;
     stop_music();
-    close_display(display);
+    close_display(shell.display);
+    shell.display = nullptr;
+    shell.show = nullptr;
     show.reset();
-    if (find_option(command_line, "/fps")) {
+    if (options.fps) {
         char text[128];
-        double seconds = (static_cast<double>(end_ms) - start_ms) * static_cast<double>(0.001f);
+        double seconds = (static_cast<double>(shell.end_ms) - shell.start_ms) * static_cast<double>(0.001f);
         // With fixed steps the show clock is not the machine's: report how fast
         // the frames were really made.
-        if (clock_fixed_fps() > 0)
-            seconds = clock_real_seconds() - real_start_seconds;
-        double fps = seconds > 0 ? static_cast<double>(frame_count) / seconds : 0.0;
+        if (clock_is_fixed())
+            seconds = real_seconds;
+        double fps = seconds > 0 ? static_cast<double>(shell.frame_count) / seconds : 0.0;
         std::snprintf(text, sizeof text, "Average fps: %f\n", fps);
         show_message_box(CAPTION, text);
     }
-    capture = nullptr;
-    if (capture_failed)
+    if (run.bench && !quit_requested) {
+        std::string line = bench.json(real_seconds, real_start_seconds, mmx_enabled != 0, timeline_events,
+                                      static_cast<int>(std::size(timeline_events)));
+        std::printf("%s\n", line.c_str());
+    }
+    shell.capture = nullptr;
+    if (shell.output_failed)
         return 1;
     return exit_code;
 }

@@ -5,33 +5,21 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 
 #include "platform/display_device.h"
+#include "shell/video_frame.h"
 
 std::vector<unsigned char> surface_to_rgb(const SurfaceView& s)
 {
     std::vector<unsigned char> rgb(static_cast<size_t>(s.width) * s.height * 3);
+    std::vector<uint32_t> row(static_cast<size_t>(s.width));
     unsigned char* out = rgb.data();
     for (int y = 0; y < s.height; ++y) {
-        const uint8_t* row = s.pixels + static_cast<size_t>(y) * s.pitch;
-        for (int x = 0; x < s.width; ++x, out += 3) {
-            if (s.bits == 32 || s.bits == 24) {
-                const uint8_t* p = row + x * (s.bits / 8);
-                out[0] = p[2];
-                out[1] = p[1];
-                out[2] = p[0];
-            } else if (s.bits == 16) {
-                uint16_t p;
-                std::memcpy(&p, row + x * 2, 2);
-                unsigned r = p >> 11, g = (p >> 5) & 63, b = p & 31;
-                // Widen 5 and 6 bits to 8 by repeating their top bits.
-                out[0] = static_cast<unsigned char>((r << 3) | (r >> 2));
-                out[1] = static_cast<unsigned char>((g << 2) | (g >> 4));
-                out[2] = static_cast<unsigned char>((b << 3) | (b >> 2));
-            } else {
-                out[0] = out[1] = out[2] = 0;
-            }
+        surface_row_xrgb(s, y, row.data());
+        for (uint32_t p : row) {
+            *out++ = static_cast<unsigned char>(p >> 16);
+            *out++ = static_cast<unsigned char>(p >> 8);
+            *out++ = static_cast<unsigned char>(p);
         }
     }
     return rgb;

@@ -21,16 +21,16 @@ bool parse_float(const std::string& text, float* value)
     return true;
 }
 
-bool parse_int(const std::string& text, int lo, int hi, int* value)
+bool parse_whole(const std::string& text, int64_t lo, int64_t hi, int64_t* value)
 {
-    if (text.empty())
+    if (text.empty() || text[0] < '0' || text[0] > '9')
         return false;
     char* end = nullptr;
     errno = 0;
-    long parsed = std::strtol(text.c_str(), &end, 10);
+    long long parsed = std::strtoll(text.c_str(), &end, 10);
     if (*end != '\0' || errno != 0 || parsed < lo || parsed > hi)
         return false;
-    *value = static_cast<int>(parsed);
+    *value = parsed;
     return true;
 }
 
@@ -51,6 +51,43 @@ bool parse_time_list(const std::string& text, std::vector<float>* times)
 }
 
 } // namespace
+
+bool parse_frame_rate(const std::string& text, FrameRate* rate)
+{
+    constexpr int64_t limit = 1000000;
+    size_t slash = text.find('/');
+    int64_t numerator = 0, denominator = 1;
+    if (!parse_whole(text.substr(0, slash), 0, limit * 1000, &numerator))
+        return false;
+    if (slash != std::string::npos && !parse_whole(text.substr(slash + 1), 1, limit, &denominator))
+        return false;
+    if (numerator > 1000 * denominator)
+        return false;
+    *rate = FrameRate{numerator, denominator};
+    return true;
+}
+
+bool parse_video_size(const std::string& text, VideoSize* size)
+{
+    size_t x = text.find('x');
+    if (x == std::string::npos)
+        return false;
+    int64_t width = 0, height = 0;
+    if (!parse_whole(text.substr(0, x), 320, 7680, &width) || !parse_whole(text.substr(x + 1), 240, 4320, &height))
+        return false;
+    // The encoder's colour subsampling halves both sizes.
+    if (width % 2 != 0 || height % 2 != 0)
+        return false;
+    *size = VideoSize{static_cast<int>(width), static_cast<int>(height)};
+    return true;
+}
+
+FrameRate effective_frame_rate(const LaunchOptions& options)
+{
+    if (options.fixed_fps_given)
+        return options.fixed_fps;
+    return options.headless ? FrameRate{60, 1} : FrameRate{0, 1};
+}
 
 bool parse_launch_options(int argc, const char* const* argv, LaunchOptions* options, std::string* error)
 {
@@ -113,13 +150,40 @@ bool parse_launch_options(int argc, const char* const* argv, LaunchOptions* opti
                 return false;
             }
             options->data_dir = value;
+        } else if (name == "--stretch") {
+            if (!no_value())
+                return false;
+            options->stretch = true;
+        } else if (name == "--bench") {
+            if (!no_value())
+                return false;
+            options->bench = true;
         } else if (name == "--fixed-fps") {
             if (!take_value(&value))
                 return false;
-            if (!parse_int(value, 0, 1000, &options->fixed_fps)) {
-                *error = "--fixed-fps needs a whole number of frames per second from 0 to 1000, not '" + value + "'";
+            if (!parse_frame_rate(value, &options->fixed_fps)) {
+                *error = "--fixed-fps needs frames per second from 0 to 1000, whole or as a fraction "
+                         "like 60000/1001, not '" + value + "'";
                 return false;
             }
+            options->fixed_fps_given = true;
+        } else if (name == "--video") {
+            if (!take_value(&value))
+                return false;
+            if (value.empty()) {
+                *error = "--video needs a file name";
+                return false;
+            }
+            options->video_path = value;
+        } else if (name == "--video-size") {
+            if (!take_value(&value))
+                return false;
+            if (!parse_video_size(value, &options->video_size)) {
+                *error = "--video-size needs WIDTHxHEIGHT in even numbers from 320x240 to 7680x4320, not '" +
+                         value + "'";
+                return false;
+            }
+            options->video_size_given = true;
         } else if (name == "--start" || name == "--end") {
             if (!take_value(&value))
                 return false;
@@ -157,6 +221,25 @@ bool parse_launch_options(int argc, const char* const* argv, LaunchOptions* opti
             return false;
         }
     }
+    const bool video = !options->video_path.empty();
+    if (video && options->bench) {
+        *error = "--video and --bench are two different runs; give one of them";
+        return false;
+    }
+    if ((video || options->bench) && options->window) {
+        *error = std::string(video ? "--video" : "--bench") + " runs without a window; leave out --window";
+        return false;
+    }
+    if (options->video_size_given && !video) {
+        *error = "--video-size needs --video FILE";
+        return false;
+    }
+    if ((video || options->bench) && options->fixed_fps_given && options->fixed_fps.numerator == 0) {
+        *error = std::string(video ? "--video" : "--bench") + " needs a fixed frame rate above 0";
+        return false;
+    }
+    if (video || options->bench)
+        options->headless = true;
     if (!options->capture_at.empty() && options->capture_dir.empty()) {
         *error = "--capture-at needs --capture DIR";
         return false;
@@ -185,13 +268,20 @@ const char* launch_usage()
            "  --data DIR          data directory (default: data/ beside the program, then ./data)\n"
            "  --window            play in a window three times the display mode's size\n"
            "  --headless          no window and no sound device (for tests and capture)\n"
-           "  --fixed-fps N       show time advances exactly 1/N s per frame (headless default 60;\n"
-           "                      0 runs on the real clock)\n"
+           "  --stretch           fill the screen with the aspect kept (default: whole multiples)\n"
+           "  --fixed-fps N[/D]   show time advances exactly D/N s per frame, e.g. 60 or 60000/1001\n"
+           "                      (headless, video and bench default 60; 0 runs on the real clock)\n"
            "  --start S           begin at S seconds of show time\n"
            "  --end S             stop after S seconds of show time\n"
            "  --capture DIR       write every presented frame to DIR as PNG\n"
            "  --capture-at T,...  with --capture: only the first frame at or after each time\n"
            "  --wav FILE          headless: write the sound that plays to FILE (16-bit stereo WAV)\n"
+           "  --video FILE        render the show with its sound into a video file through ffmpeg\n"
+           "                      (with --start, --end, --fixed-fps)\n"
+           "  --video-size WxH    the video's picture size (default 960x720); the frame is scaled\n"
+           "                      by the largest whole multiple that fits, and centred\n"
+           "  --bench             play the show headless as fast as possible and print one JSON\n"
+           "                      line of timings (with --start, --end)\n"
            "  --help, --version\n"
            "\n"
            "Slash options:\n"

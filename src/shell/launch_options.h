@@ -2,27 +2,56 @@
 // taken out of the argument list first; what remains is joined into the
 // command-line text that the show's slash options are found in.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
+
+// Frames per second as a fraction (60000/1001 for the video rates).
+struct FrameRate {
+    int64_t numerator = 0;    // 0: the real clock
+    int64_t denominator = 1;
+};
+
+// The picture size of a rendered video.
+struct VideoSize {
+    int width = 960;
+    int height = 720;
+};
 
 struct LaunchOptions {
     std::string data_dir;            // empty: data/ beside the executable, then ./data
     bool window = false;             // windowed instead of full screen
     bool headless = false;           // no window, no sound device
-    int fixed_fps = -1;              // -1: not given (headless then uses 60); 0: real clock
+    bool fixed_fps_given = false;    // not given: headless, video and bench runs use 60, a screen the real clock
+    FrameRate fixed_fps;             // numerator 0: real clock
     float start = 0.0f;              // show time at which to begin
     float end = -1.0f;               // show time after which to stop; < 0: the script's end
     std::string capture_dir;         // write presented frames as PNG here
     std::vector<float> capture_at;   // with capture_dir: only the first frame at or after each time
     std::string wav_path;            // headless: write the played sound here
+    std::string video_path;          // render the show headless into this video file through ffmpeg
+    VideoSize video_size;            // the video's picture size
+    bool video_size_given = false;
+    bool bench = false;              // time the show headless and print one JSON line
+    bool stretch = false;            // fill the screen with the aspect kept, not only by whole multiples
     bool help = false;
     bool version = false;
     std::string command_line;        // the remaining arguments, joined by single blanks
 };
 
 // Parses argv. On a bad option or value returns false with a message in *error
-// (the caller exits with code 2).
+// (the caller exits with code 2). --video and --bench imply --headless.
 bool parse_launch_options(int argc, const char* const* argv, LaunchOptions* options, std::string* error);
+
+// "N" or "N/D" with whole N and D: false for anything else, for a zero
+// denominator, and for rates above 1000 frames per second.
+bool parse_frame_rate(const std::string& text, FrameRate* rate);
+// "WxH": even sizes from 320 x 240 up to 7680 x 4320; false for anything else.
+bool parse_video_size(const std::string& text, VideoSize* size);
+
+// The frame rate the run steps at: the one given, else 60 for headless runs
+// and the real clock (numerator 0) on a screen.
+FrameRate effective_frame_rate(const LaunchOptions& options);
 
 // The usage text for --help.
 const char* launch_usage();

@@ -1,46 +1,20 @@
 // Program entry: our own options first, then the platform back end, the data
 // directory and the show itself with the remaining slash options.
-#include <unistd.h>
-
-#include <climits>
-#include <cstdio>
-#include <string>
 #include <sys/stat.h>
 
+#include <cstdio>
+#include <string>
+
 #include "engine/data_path.h"
-#include "music/music.h"
+#include "platform/child_process.h"
 #include "platform/clock.h"
 #include "platform/platform.h"
 #include "platform/sound_device.h"
 #include "shell/build_variant.h"
-#include "shell/find_option.h"
+#include "shell/data_dir.h"
 #include "shell/launch_options.h"
 #include "shell/shell.h"
-
-namespace {
-
-bool is_directory(const std::string& path)
-{
-    struct stat info;
-    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-// data/ beside the executable, then ./data.
-std::string default_data_dir()
-{
-    char self[PATH_MAX];
-    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n > 0) {
-        self[n] = '\0';
-        std::string beside(self);
-        beside = beside.substr(0, beside.rfind('/') + 1) + "data";
-        if (is_directory(beside))
-            return beside;
-    }
-    return "data";
-}
-
-} // namespace
+#include "shell/slash_options.h"
 
 int main(int argc, char** argv)
 {
@@ -67,11 +41,19 @@ int main(int argc, char** argv)
         return 1;
     }
     set_data_dir(data);
+    // Found before the long set-up, so that a missing encoder is said at once.
+    if (!options.video_path.empty() && find_program_on_path("ffmpeg").empty()) {
+        std::fprintf(stderr, "%s: cannot render a video: the ffmpeg program is not installed (apt-get install ffmpeg)\n",
+                     program);
+        return 1;
+    }
 
+    const SlashOptions slash = read_slash_options(options.command_line.c_str(), lite_build());
     PlatformConfig config;
     config.backend = options.headless ? Backend::headless : Backend::sdl;
     config.windowed = options.window;
-    config.vsync = !lite_build() && find_option(options.command_line.c_str(), "/vblank") != 0;
+    config.stretch = options.stretch;
+    config.vsync = slash.vblank;
     const char* platform_error = nullptr;
     if (!platform_init(config, &platform_error)) {
         std::fprintf(stderr, "%s: %s\n%s: there is no display to show the show on; run with --headless to render without one\n",
@@ -79,26 +61,25 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    int fps = options.fixed_fps;
-    if (fps < 0)
-        fps = options.headless ? 60 : 0;
-    clock_set_fixed_step(fps);
-
-    music_set_start_time(options.start);
-    if (!options.wav_path.empty())
-        sound_device_set_wav_output(options.wav_path.c_str());
-
     ShowRun run;
     run.start_time = options.start;
     run.end_time = options.end;
     run.capture_dir = options.capture_dir;
     run.capture_at = options.capture_at;
+    run.video_path = options.video_path;
+    run.video_size = options.video_size;
+    run.frame_rate = effective_frame_rate(options);
+    run.bench = options.bench;
+    clock_set_fixed_rate(run.frame_rate.numerator, run.frame_rate.denominator);
+
+    if (!options.wav_path.empty())
+        sound_device_set_wav_output(options.wav_path.c_str());
     if (!run.capture_dir.empty() && !is_directory(run.capture_dir) && mkdir(run.capture_dir.c_str(), 0777) != 0) {
         std::fprintf(stderr, "%s: cannot create the capture directory '%s'\n", program, run.capture_dir.c_str());
         return 1;
     }
 
-    int code = demo_main(options.command_line.c_str(), run);
+    int code = demo_main(slash, run);
     platform_shutdown();
     return code;
 }

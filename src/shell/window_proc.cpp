@@ -5,24 +5,21 @@
 #include "platform/window.h"
 #include "shell/shell.h"
 
-int log_enabled = 0;
-int key_count = 0;
-
 namespace {
 
-void append_key_line()
+void append_key_line(const ShellState& shell)
 {
     // Opened and closed for every line; a file that cannot be opened loses the line.
     FILE* log = std::fopen("debug.txt", "at");
     if (!log)
         return;
-    std::fprintf(log, "key: %i time: %f\n", key_count, static_cast<double>(show_time()));
+    std::fprintf(log, "key: %i time: %f\n", shell.key_count, static_cast<double>(show_time(shell)));
     std::fclose(log);
 }
 
 } // namespace
 
-int main_window_proc(const WindowMessage& message)
+int main_window_proc(ShellState& shell, const WindowMessage& message)
 {
     switch (message.type) {
     case MessageType::destroy:
@@ -36,9 +33,9 @@ int main_window_proc(const WindowMessage& message)
             post_quit_message(0);
             return 0;
         }
-        if (log_enabled) {
-            append_key_line();
-            key_count += 1;
+        if (shell.log_enabled) {
+            append_key_line(shell);
+            shell.key_count += 1;
         }
         return 0;
     default:

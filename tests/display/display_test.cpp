@@ -9,7 +9,6 @@
 #include "display/present.h"
 #include "platform/display_device.h"
 #include "platform/platform.h"
-#include "support/test_variant.h"
 
 namespace {
 
@@ -23,22 +22,29 @@ protected:
         headless_display_accept_modes(0x3F);
         headless_display_set_pitch_padding(0);
         headless_display_fail_lock(false);
-        use_mmx_copy = 0;
     }
     void TearDown() override
     {
-        close_display(nullptr);
+        close_display(display_);
         headless_display_accept_modes(0x3F);
         headless_display_set_pitch_padding(0);
         headless_display_fail_lock(false);
     }
 
+    // Opens a display that the fixture closes (the previous one first).
+    Display* open(int mode, int doubling, int mmx, const DisplaySettings& settings = {})
+    {
+        close_display(display_);
+        display_ = open_display(mode, doubling, mmx, settings);
+        return display_;
+    }
+
     // Fills the work frame with a recognisable pattern and presents it.
     static void present_pattern(Display* d, uint32_t (*pattern)(int x, int y))
     {
-        for (int y = 0; y < 240; ++y)
-            for (int x = 0; x < 320; ++x)
-                work_frame[y * 320 + x] = pattern(x, y);
+        for (int y = 0; y < FRAME_HEIGHT; ++y)
+            for (int x = 0; x < FRAME_WIDTH; ++x)
+                d->work_frame[y * FRAME_WIDTH + x] = pattern(x, y);
         ASSERT_EQ(d->present(d), 1);
     }
 
@@ -48,6 +54,8 @@ protected:
         EXPECT_TRUE(display_device_surface(&s));
         return s.pixels + y * s.pitch;
     }
+
+    Display* display_ = nullptr;
 };
 
 uint32_t gradient(int x, int y)
@@ -74,8 +82,8 @@ TEST_F(DisplayTest, AutomaticModeTakesTheFirstAcceptedOne)
         ASSERT_NE(d, nullptr) << c.accepted;
         EXPECT_EQ(d->screen_depth, c.depth);
         EXPECT_EQ(d->screen_height, c.screen_height);
-        EXPECT_EQ(screen_width, c.width);
-        EXPECT_EQ(doubling_mode, c.doubling);
+        EXPECT_EQ(d->screen_width, c.width);
+        EXPECT_EQ(d->doubling_mode, c.doubling);
         EXPECT_EQ(d->width, 320);
         EXPECT_EQ(d->height, 240);
         EXPECT_EQ(close_display(d), 1);
@@ -84,53 +92,68 @@ TEST_F(DisplayTest, AutomaticModeTakesTheFirstAcceptedOne)
 
 TEST_F(DisplayTest, LiteBuildDoesNotForceDoublingOnFallBack)
 {
-    LiteBuildScope lite(true);
     headless_display_accept_modes(0x20);
-    ASSERT_NE(open_display(-1, 0, 0), nullptr);
-    EXPECT_EQ(doubling_mode, 0);
+    DisplaySettings lite;
+    lite.lite_build = true;
+    Display* d = open(-1, 0, 0, lite);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->doubling_mode, 0);
 }
 
 TEST_F(DisplayTest, ExplicitModesAndFailures)
 {
-    ASSERT_NE(open_display(4, 0, 0), nullptr);      // explicit 640 mode keeps /b 0
-    EXPECT_EQ(doubling_mode, 0);
-    EXPECT_EQ(screen_width, 640);
-    close_display(nullptr);
+    Display* d = open(4, 0, 0);
+    ASSERT_NE(d, nullptr);                          // explicit 640 mode keeps /b 0
+    EXPECT_EQ(d->doubling_mode, 0);
+    EXPECT_EQ(d->screen_width, 640);
+    close_display(d);
+    display_ = nullptr;
 
+    // A display that fails to open leaves nothing open: the next one opens.
     headless_display_accept_modes(0x01);
     EXPECT_EQ(open_display(2, 0, 0), nullptr);      // a fixed mode makes one attempt
-    close_display(nullptr);
     headless_display_accept_modes(0);
     EXPECT_EQ(open_display(-1, 0, 0), nullptr);     // nothing accepted
-    close_display(nullptr);
     headless_display_accept_modes(0x3F);
     EXPECT_EQ(open_display(6, 0, 0), nullptr);      // outside -1..5: refused
     EXPECT_EQ(open_display(-2, 0, 0), nullptr);
+    ASSERT_NE(open(0, 0, 0), nullptr);
 }
 
-TEST_F(DisplayTest, CloseWithoutDeviceReturnsZero)
+TEST_F(DisplayTest, CloseWithoutDisplayReturnsZero)
 {
     EXPECT_EQ(close_display(nullptr), 0);
 }
 
+TEST_F(DisplayTest, TheRefreshWaitIsTheFullProgramsOnly)
+{
+    struct Case {
+        bool lite, vblank, waits;
+    };
+    const Case cases[] = {{false, false, false}, {false, true, true}, {true, true, false}};
+    for (const Case& c : cases) {
+        DisplaySettings settings;
+        settings.lite_build = c.lite;
+        settings.vblank = c.vblank;
+        Display* d = open(0, 0, 0, settings);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->vblank_wait != 0, c.waits) << c.lite << c.vblank;
+    }
+}
+
 TEST_F(DisplayTest, DrawingPhase)
 {
-    Display* d = open_display(0, 0, 0);
+    Display* d = open(0, 0, 0);
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->end_frame(d), 0);                  // not drawing yet
     EXPECT_EQ(d->begin_frame(d), 1);
-    EXPECT_EQ(d->pixels, work_frame);
-    EXPECT_EQ(d->pitch_pixels, 320);
-    EXPECT_EQ(d->pitch_bytes, 1280);
-    d->pitch_pixels = 99;                           // a second begin changes nothing
+    EXPECT_EQ(d->pixels, d->work_frame);
+    EXPECT_EQ(d->pitch_bytes, FRAME_ROW_BYTES);
+    d->pitch_bytes = 99;                            // a second begin changes nothing
     EXPECT_EQ(d->begin_frame(d), 1);
-    EXPECT_EQ(d->pitch_pixels, 99);
+    EXPECT_EQ(d->pitch_bytes, 99);
     EXPECT_EQ(d->end_frame(d), 1);
     EXPECT_EQ(d->locked, 0);
-
-    EXPECT_EQ(d->clear(d, 0x00123456), 1);
-    EXPECT_EQ(work_frame[0], 0x00123456u);
-    EXPECT_EQ(work_frame[320 * 240 - 1], 0x00123456u);
 }
 
 TEST_F(DisplayTest, PixelConversions)
@@ -187,9 +210,9 @@ TEST_F(DisplayTest, PresentInEachDepthWithPaddedPitch)
         for (int padding : {0, 64}) {
             for (int mmx : {0, 1}) {
                 headless_display_set_pitch_padding(padding);
-                use_mmx_copy = 0;
-                Display* d = open_display(mode, 0, mmx);
+                Display* d = open(mode, 0, mmx);
                 ASSERT_NE(d, nullptr);
+                EXPECT_EQ(d->use_mmx_copy, mmx);
                 present_pattern(d, gradient);
                 for (int y : {0, 117, 239}) {
                     const uint8_t* row = surface_row(y);
@@ -214,7 +237,6 @@ TEST_F(DisplayTest, PresentInEachDepthWithPaddedPitch)
                         EXPECT_EQ(row[320 * (4 - mode)], 0);
                     }
                 }
-                close_display(d);
             }
         }
     }
@@ -222,7 +244,7 @@ TEST_F(DisplayTest, PresentInEachDepthWithPaddedPitch)
 
 TEST_F(DisplayTest, WideModeWithoutDoublingFillsTheTopLeftQuarter)
 {
-    Display* d = open_display(3, 0, 0);
+    Display* d = open(3, 0, 0);
     ASSERT_NE(d, nullptr);
     present_pattern(d, [](int, int) { return 0x00FFFFFFu; });
     uint32_t inside, beside, below;
@@ -236,7 +258,7 @@ TEST_F(DisplayTest, WideModeWithoutDoublingFillsTheTopLeftQuarter)
 
 TEST_F(DisplayTest, PixelDoubling)
 {
-    Display* d = open_display(3, 1, 0);
+    Display* d = open(3, 1, 0);
     ASSERT_NE(d, nullptr);
     present_pattern(d, [](int x, int y) { return (x == 0 && y == 0) ? 0x00FF0000u : gradient(x, y); });
     for (int y : {0, 1})
@@ -252,9 +274,8 @@ TEST_F(DisplayTest, PixelDoubling)
 
 TEST_F(DisplayTest, InterpolatingDoubling)
 {
-    Display* d = open_display(3, 2, 0);
+    Display* d = open(3, 2, 0);
     ASSERT_NE(d, nullptr);
-    std::memset(double_frame, 0, 640 * 480 * 4);   // as when it was first created
     present_pattern(d, [](int, int) { return 0x00FFFFFFu; });
     auto at = [&](int x, int y) {
         uint32_t v;
@@ -272,10 +293,10 @@ TEST_F(DisplayTest, InterpolatingDoubling)
 
 TEST_F(DisplayTest, FailedLockSkipsTheFrameAndLaterFramesRetry)
 {
-    Display* d = open_display(0, 0, 0);
+    Display* d = open(0, 0, 0);
     ASSERT_NE(d, nullptr);
     headless_display_fail_lock(true);
-    work_frame[0] = 0x00ABCDEF;
+    d->work_frame[0] = 0x00ABCDEF;
     EXPECT_EQ(d->present(d), 0);
     uint32_t got;
     std::memcpy(&got, surface_row(0), 4);

@@ -30,13 +30,11 @@ protected:
         wav_path_ = sound_scratch_dir() + "/played.wav";
         std::filesystem::remove(wav_path_);
         sound_device_set_wav_output(wav_path_.c_str());
-        music_set_start_time(0.0f);
     }
     void TearDown() override
     {
         stop_music();
         sound_device_set_wav_output(nullptr);
-        music_set_start_time(0.0f);
         clock_set_fixed_step(0);
         if (!saved_dir_.empty())
             set_data_dir(saved_dir_);
@@ -51,11 +49,11 @@ protected:
     // The shell's order: open, start, then one update per frame at the show
     // time of that frame, the clock stepping at `fps`; then stop. Returns what
     // the device played.
-    WavData play_show(const char* command_line, double seconds, int fps, float start = 0.0f)
+    WavData play_show(MusicOptions options, double seconds, int fps, float start = 0.0f)
     {
         clock_set_fixed_step(fps);
-        music_set_start_time(start);
-        EXPECT_EQ(open_music(nullptr, command_line), 1);
+        options.start_seconds = start;
+        EXPECT_EQ(open_music(nullptr, options), 1);
         start_music();
         float start_ms = static_cast<float>(clock_ms());
         auto frames = static_cast<int>(seconds * fps);
@@ -87,8 +85,24 @@ int16_t as_played(int16_t left, int16_t right, bool mono, bool eight_bit, int ch
     return channel == 0 ? left : right;
 }
 
+MusicOptions sound(bool eight_bit, bool mono, int down_sampling)
+{
+    MusicOptions options;
+    options.eight_bit = eight_bit;
+    options.mono = mono;
+    options.down_sampling = down_sampling;
+    return options;
+}
+
+MusicOptions no_sound()
+{
+    MusicOptions options;
+    options.no_sound = true;
+    return options;
+}
+
 struct ShowCase {
-    const char* options;
+    MusicOptions options;
     double seconds;
     int fps;
     const char* reference_options;
@@ -103,15 +117,15 @@ TEST_F(MusicTest, PlaysTheDecodedSoundtrackWithoutGapOrRepeat)
     ASSERT_FALSE(mp3.empty());
     install(mp3);
     const ShowCase cases[] = {
-        {"", 60.0, 60, "", 44100, false, false},
-        {"/mp3_8bit", 25.0, 50, "", 44100, false, true},
-        {"/mp3_mono /soundsync", 25.0, 30, "", 44100, true, false},
-        {"/mp3_d2", 40.0, 60, "-2", 22050, false, false},
-        {"/mp3_d4 /mp3_mono", 50.0, 25, "-4", 11025, true, false},
-        {"/mp3_d2 /mp3_8bit /mp3_mono", 45.0, 60, "-2", 22050, true, true},
+        {sound(false, false, 0), 60.0, 60, "", 44100, false, false},
+        {sound(true, false, 0), 25.0, 50, "", 44100, false, true},
+        {sound(false, true, 0), 25.0, 30, "", 44100, true, false},
+        {sound(false, false, 1), 40.0, 60, "-2", 22050, false, false},
+        {sound(false, true, 2), 50.0, 25, "-4", 11025, true, false},
+        {sound(true, true, 1), 45.0, 60, "-2", 22050, true, true},
     };
     for (const ShowCase& c : cases) {
-        SCOPED_TRACE(c.options);
+        SCOPED_TRACE(testing::Message() << c.rate << (c.mono ? " mono" : "") << (c.eight_bit ? " 8-bit" : ""));
         std::vector<int16_t> reference = reference_decode(mp3, c.reference_options);
         WavData played = play_show(c.options, c.seconds, c.fps);
         ASSERT_EQ(played.channels, 2);
@@ -138,14 +152,14 @@ TEST_F(MusicTest, StartsPartWayInTheSoundtrack)
     install(mp3);
     std::vector<int16_t> reference = reference_decode(mp3, "");
     const float start = 20.5f;
-    WavData played = play_show("", 15.0, 60, start);
+    WavData played = play_show(MusicOptions{}, 15.0, 60, start);
     ASSERT_EQ(played.samples.size(), static_cast<size_t>(15 * 44100 * 2));
     auto offset = static_cast<long>(static_cast<double>(start) * 44100) * 2;
     EXPECT_TRUE(std::equal(played.samples.begin(), played.samples.end(), reference.begin() + offset));
 
     // So near the end that less than a half is left: that much plays, then silence.
     const float late = 65.0f;
-    played = play_show("", 10.0, 60, late);
+    played = play_show(MusicOptions{}, 10.0, 60, late);
     ASSERT_EQ(played.samples.size(), static_cast<size_t>(10 * 44100 * 2));
     offset = static_cast<long>(static_cast<double>(late) * 44100) * 2;
     auto left = static_cast<long>(reference.size()) - offset;
@@ -160,7 +174,7 @@ TEST_F(MusicTest, MusicTimeFollowsThePlayCursorAndStartPoint)
     ASSERT_FALSE(mp3.empty());
     install(mp3);
     clock_set_fixed_step(44100);   // one clock step per sample
-    ASSERT_EQ(open_music(nullptr, "/soundsync"), 1);
+    ASSERT_EQ(open_music(nullptr, MusicOptions{}), 1);
     float seconds = -1.0f;
     EXPECT_EQ(music_time(&seconds), 0);   // not playing yet
     start_music();
@@ -177,9 +191,10 @@ TEST_F(MusicTest, MusicTimeFollowsThePlayCursorAndStartPoint)
     stop_music();
     EXPECT_EQ(music_time(&seconds), 0);
 
-    music_set_start_time(30.0f);
+    MusicOptions late;
+    late.start_seconds = 30.0f;
     clock_set_fixed_step(44100);
-    ASSERT_EQ(open_music(nullptr, ""), 1);
+    ASSERT_EQ(open_music(nullptr, late), 1);
     start_music();
     for (int i = 0; i < 441; ++i)
         clock_advance_frame();
@@ -193,7 +208,7 @@ TEST_F(MusicTest, DecodeBudgetAndHalfBufferRule)
     ASSERT_FALSE(mp3.empty());
     install(mp3);
     clock_set_fixed_step(60);
-    ASSERT_EQ(open_music(nullptr, ""), 1);
+    ASSERT_EQ(open_music(nullptr, MusicOptions{}), 1);
     long prefilled = decoder_frames_read();
     start_music();
     // The clock stands still: the cursor stays in half 0 and half 1 is open.
@@ -227,16 +242,13 @@ TEST_F(MusicTest, SoundOptions)
     install(mp3);
     clock_set_fixed_step(60);
     struct Case {
-        const char* options;
+        int down_sampling;
         int rate;
     };
-    const Case cases[] = {{"", 44100},
-                          {"/mp3_d2 /mp3_d4", 22050},   // tested in order: /mp3_d2 wins
-                          {"/mp3_d4 /MP3_D1", 44100},
-                          {"/mp3_d4", 11025}};
+    const Case cases[] = {{0, 44100}, {1, 22050}, {2, 11025}};
     for (const Case& c : cases) {
-        ASSERT_EQ(open_music(nullptr, c.options), 1) << c.options;
-        EXPECT_EQ(decoder_output_rate(), c.rate) << c.options;
+        ASSERT_EQ(open_music(nullptr, sound(false, false, c.down_sampling)), 1) << c.down_sampling;
+        EXPECT_EQ(decoder_output_rate(), c.rate) << c.down_sampling;
         stop_music();
     }
 }
@@ -247,8 +259,10 @@ TEST_F(MusicTest, NoSoundLeavesEverythingSilent)
     ASSERT_FALSE(mp3.empty());
     install(mp3);
     clock_set_fixed_step(60);
-    for (const char* options : {"/nosound", "/soundsync /nosound", "/NOSOUND /mp3_mono"}) {
-        SCOPED_TRACE(options);
+    MusicOptions quiet_mono = no_sound();
+    quiet_mono.mono = true;
+    for (const MusicOptions& options : {no_sound(), quiet_mono}) {
+        SCOPED_TRACE(options.mono);
         EXPECT_EQ(open_music(nullptr, options), 1);
         EXPECT_FALSE(sound_device_is_open());
         start_music();
@@ -259,8 +273,8 @@ TEST_F(MusicTest, NoSoundLeavesEverythingSilent)
         EXPECT_EQ(seconds, -1.0f);
         stop_music();
     }
-    // Music and the sync clock together: the clock works.
-    ASSERT_EQ(open_music(nullptr, "/soundsync"), 1);
+    // With music the clock works.
+    ASSERT_EQ(open_music(nullptr, MusicOptions{}), 1);
     start_music();
     float seconds = -1.0f;
     EXPECT_EQ(music_time(&seconds), 1);
@@ -277,11 +291,11 @@ TEST_F(MusicTest, BadSoundtrackMeansNoMusicAndNoDeviceLeftOpen)
     clock_set_fixed_step(60);
 
     std::filesystem::remove(sound_scratch_dir() + "/show/music/elt56.mp3");
-    EXPECT_EQ(open_music(nullptr, ""), 0) << "missing";
+    EXPECT_EQ(open_music(nullptr, MusicOptions{}), 0) << "missing";
     EXPECT_FALSE(sound_device_is_open());
     for (const auto* bytes : {&empty, &text, &truncated}) {
         install(*bytes);
-        EXPECT_EQ(open_music(nullptr, ""), 0) << bytes->size();
+        EXPECT_EQ(open_music(nullptr, MusicOptions{}), 0) << bytes->size();
         EXPECT_FALSE(sound_device_is_open());
         // Everything else does nothing.
         start_music();
@@ -299,7 +313,7 @@ TEST_F(MusicTest, EndOfStreamPlaysTheRestThenSilence)
     ASSERT_FALSE(mp3.empty());
     install(mp3);
     std::vector<int16_t> reference = reference_decode(mp3, "");
-    WavData played = play_show("", 30.0, 60);
+    WavData played = play_show(MusicOptions{}, 30.0, 60);
     ASSERT_EQ(played.samples.size(), static_cast<size_t>(30 * 44100 * 2));
     ASSERT_EQ(reference.size(), static_cast<size_t>(461 * 1152 * 2));
     auto length = static_cast<long>(reference.size());
@@ -316,7 +330,7 @@ TEST_F(MusicTest, DamagedFrameEndsTheMusicThere)
     std::fill(bytes.begin() + static_cast<long>(middle), bytes.begin() + static_cast<long>(middle) + 5000, 0xFF);
     install(bytes);
     std::vector<int16_t> reference = reference_decode(mp3, "");
-    WavData played = play_show("", 50.0, 60);
+    WavData played = play_show(MusicOptions{}, 50.0, 60);
     ASSERT_EQ(played.samples.size(), static_cast<size_t>(50 * 44100 * 2));
     // The music up to the damage (about 35 s in), then silence to the end.
     auto sound = static_cast<long>(30 * 44100 * 2);

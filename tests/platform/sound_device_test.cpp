@@ -291,7 +291,7 @@ TEST_F(SdlSoundTest, NoAudioDeviceMeansNoMusic)
     if (!start_sdl())
         GTEST_SKIP() << "SDL cannot start here";
     EXPECT_FALSE(sound_device_open(22050, 16));
-    EXPECT_EQ(open_music(nullptr, ""), 0);
+    EXPECT_EQ(open_music(nullptr, MusicOptions{}), 0);
     EXPECT_FALSE(sound_device_is_open());
     float seconds = 0.0f;
     EXPECT_EQ(music_time(&seconds), 0);

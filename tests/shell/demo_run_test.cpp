@@ -60,10 +60,21 @@ TEST(DemoRun, BadUsageExitsWithTwo)
         {"--wav", "x.wav"},                 // needs --headless
         {"--start", "10", "--end", "5"},
         {"--window=yes"},
+        {"--fixed-fps", "60/0"},
+        {"--fixed-fps", "2000"},
+        {"--video"},
+        {"--video", "x.mp4", "--video-size", "961x720"},
+        {"--video", "x.mp4", "--video-size", "200x100"},
+        {"--video-size", "960x720"},                 // needs --video
+        {"--video", "x.mp4", "--window"},
+        {"--video", "x.mp4", "--bench"},
+        {"--video", "x.mp4", "--fixed-fps", "0"},
+        {"--bench", "--fixed-fps", "0"},
+        {"--bench=1"},
     };
     for (const auto& args : cases) {
         ProgramResult r = run_program(CORVANE_DEMO_BINARY, args);
-        EXPECT_EQ(r.exit_code, 2) << args[0];
+        EXPECT_EQ(r.exit_code, 2) << args[0] << " " << (args.size() > 1 ? args[1] : "");
         EXPECT_NE(r.err.find("demo: "), std::string::npos) << r.err;
     }
 }

@@ -44,14 +44,11 @@ protected:
         dir_ = make_temp_dir("keylog");
         ASSERT_NE(getcwd(old_cwd_, sizeof old_cwd_), nullptr);
         ASSERT_EQ(chdir(dir_.c_str()), 0);
-        log_enabled = 0;
-        key_count = 0;
         drain();
     }
     void TearDown() override
     {
         drain();
-        log_enabled = 0;
         unlink("debug.txt");
         EXPECT_EQ(chdir(old_cwd_), 0);
         rmdir(dir_.c_str());
@@ -76,6 +73,7 @@ protected:
     }
     std::string dir_;
     char old_cwd_[4096];
+    ShellState shell_;
 };
 
 TEST_F(WindowProcTest, EscapeAndDestroyRequestQuit)
@@ -84,7 +82,7 @@ TEST_F(WindowProcTest, EscapeAndDestroyRequestQuit)
         WindowMessage m;
         m.type = type;
         m.key = KEY_ESCAPE;
-        main_window_proc(m);
+        main_window_proc(shell_, m);
         WindowMessage got;
         ASSERT_TRUE(window_peek_message(&got));
         EXPECT_EQ(got.type, MessageType::quit);
@@ -95,16 +93,16 @@ TEST_F(WindowProcTest, EscapeAndDestroyRequestQuit)
 
 TEST_F(WindowProcTest, KeysAreLoggedOnlyWithLogOn)
 {
-    main_window_proc(key('A'));
+    main_window_proc(shell_, key('A'));
     EXPECT_EQ(log_text(), "");
-    EXPECT_EQ(key_count, 0);
+    EXPECT_EQ(shell_.key_count, 0);
 
-    log_enabled = 1;
-    main_window_proc(key('A'));
-    main_window_proc(key(KEY_ESCAPE));      // Escape is not logged
-    main_window_proc(key(0x20));
+    shell_.log_enabled = 1;
+    main_window_proc(shell_, key('A'));
+    main_window_proc(shell_, key(KEY_ESCAPE));      // Escape is not logged
+    main_window_proc(shell_, key(0x20));
     std::string text = log_text();
-    EXPECT_EQ(key_count, 2);
+    EXPECT_EQ(shell_.key_count, 2);
     ASSERT_EQ(text.rfind("key: 0 time: ", 0), 0u) << text;
     EXPECT_NE(text.find("\nkey: 1 time: "), std::string::npos) << text;
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2);

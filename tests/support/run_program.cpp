@@ -30,7 +30,8 @@ std::string make_temp_dir(const std::string& tag)
     return made ? std::string(made) : std::string();
 }
 
-ProgramResult run_program(const std::string& binary, const std::vector<std::string>& args)
+ProgramResult run_program(const std::string& binary, const std::vector<std::string>& args,
+                          const std::vector<std::string>& environment)
 {
     ProgramResult result;
     std::string dir = make_temp_dir("run");
@@ -43,6 +44,8 @@ ProgramResult run_program(const std::string& binary, const std::vector<std::stri
         dup2(out, 1);
         dup2(err, 2);
         dup2(in, 0);
+        for (const std::string& entry : environment)
+            putenv(const_cast<char*>(entry.c_str()));
         std::vector<char*> argv;
         argv.push_back(const_cast<char*>(binary.c_str()));
         for (const std::string& a : args)

@@ -10,7 +10,10 @@ struct ProgramResult {
     std::string err;         // standard error
 };
 
-ProgramResult run_program(const std::string& binary, const std::vector<std::string>& args);
+// `environment` entries ("NAME=value") are set in the child on top of this
+// process's environment.
+ProgramResult run_program(const std::string& binary, const std::vector<std::string>& args,
+                          const std::vector<std::string>& environment = {});
 
 // A fresh empty directory under the system's temporary folder.
 std::string make_temp_dir(const std::string& tag);

@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Runs the kernel benchmarks and the whole show's --bench, once with the fast
+# set and once with the plain set ("/nommx"), and writes one table of the
+# results (Markdown) to standard output and to build/bench/results.md.
+# Arguments go to the kernel benchmarks, e.g. --benchmark_filter=fade.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${CORVANE_BUILD:-build}
+out="$build/bench/results.md"
+[ -x "$build/bench/corvane_bench" ] && [ -x "$build/demo" ] || { echo "Build first: tools/build.sh" >&2; exit 1; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+echo "Kernel benchmarks..." >&2
+"$build/bench/corvane_bench" --benchmark_format=csv "$@" > "$work/kernels.csv" 2> "$work/kernels.err" \
+    || { cat "$work/kernels.err" >&2; exit 1; }
+echo "The whole show, fast set..." >&2
+"$build/demo" --bench > "$work/fast.json"
+echo "The whole show, plain set (/nommx)..." >&2
+"$build/demo" --bench /nommx > "$work/plain.json"
+
+# One number from the top level of a --bench line (the groups come after it).
+figure() { sed -e 's/,"groups".*//' -e "s/.*\"$2\":\([-0-9.]*\).*/\1/" "$1"; }
+
+{
+    echo "| measure | plain | fast | fast set's gain |"
+    echo "|---|---:|---:|---:|"
+    for key in fps median_ms p99_ms max_ms startup_seconds; do
+        p=$(figure "$work/plain.json" "$key"); f=$(figure "$work/fast.json" "$key")
+        case $key in
+            fps) label="whole show (--bench), frames per second";;
+            median_ms) label="whole show, median frame (ms)";;
+            p99_ms) label="whole show, 99th percentile frame (ms)";;
+            max_ms) label="whole show, slowest frame (ms)";;
+            startup_seconds) label="start-up (s)";;
+        esac
+        # Gain above 1 means the fast set did better: more frames, less time.
+        awk -v l="$label" -v p="$p" -v f="$f" -v k="$key" 'BEGIN {
+            gain = (k == "fps") ? (p > 0 ? f / p : 0) : (f > 0 ? p / f : 0)
+            printf "| %s | %.2f | %.2f | %.2fx |\n", l, p, f, gain }'
+    done
+    # Kernel times in microseconds; "name/plain" and "name/fast" share a row.
+    awk -F, '
+        NR == 1 || $1 !~ /^"/ { next }
+        {
+            name = $1; gsub(/"/, "", name); sub(/\/[0-9]+$/, "", name)
+            t = $3; unit = $5
+            if (unit == "ns") t /= 1000; else if (unit == "ms") t *= 1000; else if (unit == "s") t *= 1e6
+            if (name ~ /\/plain$/) { base = substr(name, 1, length(name) - 6); plain[base] = t; order[++n] = base }
+            else if (name ~ /\/fast$/) { base = substr(name, 1, length(name) - 5); fast[base] = t }
+            else { other[++m] = name; alone[name] = t }
+        }
+        END {
+            for (i = 1; i <= n; i++) {
+                b = order[i]
+                if (b in fast) printf "| %s (us) | %.2f | %.2f | %.2fx |\n", b, plain[b], fast[b], plain[b] / fast[b]
+                else printf "| %s (us) | %.2f | | |\n", b, plain[b]
+            }
+            for (i = 1; i <= m; i++) printf "| %s (us) | %.2f | | |\n", other[i], alone[other[i]]
+        }' "$work/kernels.csv"
+} | tee "$out"
+echo "Written to $out" >&2

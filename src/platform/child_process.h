@@ -1,0 +1,42 @@
+// Another program run beside this one, without a shell: its standard input
+// and a second input (file descriptor 3) are pipes this program writes to.
+#pragma once
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+// The full path of `name` found on PATH as an executable file, or "".
+std::string find_program_on_path(const std::string& name);
+
+class ChildProcess {
+public:
+    ChildProcess() = default;
+    ~ChildProcess();
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    // Starts `path` with `args` (args[0] is the program's name); its standard
+    // output and error are this program's. False with a message on failure.
+    bool start(const std::string& path, const std::vector<std::string>& args, std::string* error);
+
+    // Queues bytes for input 0 (standard input) or 1 (descriptor 3).
+    void queue(int input, const void* bytes, size_t count);
+    // Writes queued bytes, whichever input can take them, until at most
+    // `keep` bytes stay queued on each input. False with a message when the
+    // program has stopped reading (it ended, or took nothing for a minute).
+    bool write_queued(size_t keep0, size_t keep1, std::string* error);
+
+    // Closes both inputs and waits for the program to end; its exit code,
+    // or -1 when it was ended by a signal.
+    int finish();
+    // Stops the program at once and waits for it.
+    void kill_and_wait();
+
+private:
+    void close_inputs();
+
+    pid_t pid_ = -1;
+    int fd_[2] = {-1, -1};
+    std::vector<unsigned char> queued_[2];
+    size_t sent_[2] = {0, 0};
+};

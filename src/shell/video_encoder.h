@@ -1,0 +1,66 @@
+// Rendering the show into a video file: each frame's screen surface, scaled
+// to the video's size, and the sound the headless device plays during that
+// frame, streamed through two pipes to the ffmpeg program.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/child_process.h"
+#include "shell/launch_options.h"
+
+struct VideoJob {
+    std::string path;          // the finished file; written under a temporary name until done
+    VideoSize size;
+    FrameRate rate;            // fixed step of the show clock (numerator above 0)
+    float start_time = 0.0f;   // show time of the first frame
+    float end_time = 0.0f;     // show time of the last frame (for the progress line)
+};
+
+// The temporary name a video is written under: a hidden file beside the
+// final one, named for this process, with the same extension
+// ("dir/.name.partial-PID.mp4").
+std::string video_partial_path(const std::string& path);
+
+// The ffmpeg command line for a job (args[0] is "ffmpeg").
+std::vector<std::string> video_encoder_args(const VideoJob& job, int audio_rate, const std::string& output);
+
+// Sample frames that belong to video frame `frame` (counting from 0): the
+// difference of two whole totals, so that the remainder is carried and the
+// sound never drifts from the picture.
+int64_t audio_samples_for_frame(int64_t frame, int audio_rate, FrameRate rate);
+
+class VideoEncoder {
+public:
+    // Starts ffmpeg (found on PATH) for the job, taking sound at
+    // `audio_rate`, and listens to the headless sound device. Null with a
+    // message on failure.
+    static std::unique_ptr<VideoEncoder> start(const VideoJob& job, int audio_rate, std::string* error);
+    ~VideoEncoder();
+
+    // After each frame step (the clock already advanced): the presented
+    // surface and the sound of that frame go to the encoder. False with a
+    // message when the encoder failed.
+    bool add_frame(float t, std::string* error);
+    // Ends the streams, waits for ffmpeg, and gives the file its final name.
+    // False with a message (and no file left) when anything failed.
+    bool finish(std::string* error);
+
+private:
+    VideoEncoder() = default;
+    static void take_sound(void* context, const int16_t* frames, int count, int rate);
+    void show_progress(float t, bool last);
+    void abandon();
+
+    VideoJob job_;
+    int audio_rate_ = 0;
+    std::string partial_path_;
+    ChildProcess ffmpeg_;
+    std::vector<uint32_t> picture_;
+    std::vector<int16_t> sound_;       // played but not yet sent
+    int64_t frames_ = 0;
+    double started_seconds_ = 0.0;
+    double last_progress_seconds_ = -1.0;
+    bool open_ = false;
+};
