@@ -122,16 +122,7 @@ TEST(CityList, ARecordDrawsTheObjectsItNamesInItsOrder)
 
 // --- On the generated data.
 
-class CityFlight : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        show = shared_show();
-        if (!show)
-            GTEST_SKIP() << "no generated data in " << CORVANE_TEST_DATA_DIR;
-    }
-    Show* show = nullptr;
-};
+using CityFlight = SharedShowTest;
 
 int count_if_not_black(const std::vector<uint32_t>& frame)
 {

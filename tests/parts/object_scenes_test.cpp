@@ -75,16 +75,14 @@ TEST(CubeBalls, FourBallsCircleTheVerticalAxisWithTheirMaterials)
 
 // --- On the generated data.
 
-class ObjectScenes : public ::testing::Test {
+class ObjectScenes : public SharedShowTest {
 protected:
     void SetUp() override
     {
-        show = shared_show();
-        if (!show)
-            GTEST_SKIP() << "no generated data in " << CORVANE_TEST_DATA_DIR;
-        show_reset(*show);
+        SharedShowTest::SetUp();
+        if (show)
+            show_reset(*show);
     }
-    Show* show = nullptr;
     std::vector<uint32_t> frame = std::vector<uint32_t>(FRAME_PIXELS, 0u);
 };
 

@@ -1,6 +1,8 @@
 // One show set up over the generated data, shared by the tests of the
 // routines in one run (the set-up takes seconds). Null without the data.
 #pragma once
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <memory>
 
@@ -28,3 +30,15 @@ inline Show* shared_show()
     }
     return show.get();
 }
+
+// A test of routines on the shared show; skipped without the data.
+class SharedShowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        show = shared_show();
+        if (!show)
+            GTEST_SKIP() << "no generated data in " << CORVANE_TEST_DATA_DIR;
+    }
+    Show* show = nullptr;
+};
