@@ -323,8 +323,6 @@ int metaball_mesh(MetaballMesher& mesher, Metaball* balls, int count, MeshObject
     object->first_vertex = scene.vertex_count;
     object->first_face = scene.face_count;
     mesher.pool_used = 0;
-    if (!scene.vertices || !scene.faces)
-        return 1;
 
     for (int m = 0; m < count; ++m)
         balls[m].radius_sq = balls[m].radius * balls[m].radius;
@@ -333,8 +331,8 @@ int metaball_mesh(MetaballMesher& mesher, Metaball* balls, int count, MeshObject
               count,
               scene,
               *object,
-              scene.vertex_capacity - scene.vertex_count,
-              scene.face_capacity - scene.face_count,
+              scene.vertices ? scene.vertex_capacity - scene.vertex_count : 0,
+              scene.faces ? scene.face_capacity - scene.face_count : 0,
               iso,
               1.0f / (2.0f * mesher.cell)};
 
