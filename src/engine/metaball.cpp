@@ -30,6 +30,12 @@ int clamp_grid(float v, int top)
     return static_cast<int>(v);
 }
 
+// A point's coordinate along axis 0 (x), 1 (y) or 2 (z).
+float& along(Vec3& p, int axis)
+{
+    return axis == 0 ? p.x : axis == 1 ? p.y : p.z;
+}
+
 // The part of the grid a pass evaluates: low ends inclusive, high ends
 // exclusive, as grid indices per axis.
 struct Region {
@@ -145,10 +151,8 @@ int edge_vertex(Pass& pass, const MetaballCell& cell, int e, EdgeWeights& weight
     Vertex& v = pass.scene.vertices[pass.object.first_vertex + index];
     v = Vertex{};
     v.position = a.position;
-    float* along = edge.axis == 0 ? &v.position.x : edge.axis == 1 ? &v.position.y : &v.position.z;
-    const float* pa = edge.axis == 0 ? &a.position.x : edge.axis == 1 ? &a.position.y : &a.position.z;
-    const float* pb = edge.axis == 0 ? &b.position.x : edge.axis == 1 ? &b.position.y : &b.position.z;
-    *along = *pa + f * (*pb - *pa);
+    const float from = along(a.position, edge.axis), to = along(b.position, edge.axis);
+    along(v.position, edge.axis) = from + f * (to - from);
     const Vec3 n{ga.x + f * (gb.x - ga.x), ga.y + f * (gb.y - ga.y), ga.z + f * (gb.z - ga.z)};
     vec3_set_length(&n, 1.0f, &v.normal);
     v.u = 127.0f + 127.0f * v.normal.x;
