@@ -1,5 +1,5 @@
-// Animator cels: a 32-byte header, a 6-bit palette and one index byte a
-// pixel, top row first.
+// Animator cels: a 32-byte header that starts with the magic 0x9119, a 6-bit
+// palette and one index byte a pixel, top row first.
 
 #include "loaders/picture.h"
 #include "loaders/picture_file.h"
@@ -8,6 +8,8 @@ using namespace picture_file;
 
 namespace {
 constexpr long HEADER_SIZE = 32;
+constexpr int CEL_MAGIC = 0x9119;
+constexpr int FLIC_MAGIC = 0xAF12;  // at offset 4 of the later cels, which are FLIC files
 }
 
 LoadedPicture load_cel(const char* path, PictureRead read)
@@ -16,6 +18,11 @@ LoadedPicture load_cel(const char* path, PictureRead read)
     uint8_t header[HEADER_SIZE];
     need(file, 0, HEADER_SIZE, "the header");
     read_exact(file, header, sizeof header);
+    if ((header[0] | (header[1] << 8)) != CEL_MAGIC) {
+        if ((header[4] | (header[5] << 8)) == FLIC_MAGIC)
+            unsupported(file, "cels stored as FLIC animations are not supported");
+        damaged(file, "it does not start with the cel magic 0x9119");
+    }
     const long width = static_cast<int16_t>(header[2] | (header[3] << 8));
     const long height = static_cast<int16_t>(header[4] | (header[5] << 8));
     LoadedPicture picture = start_picture(file, width, height, read);

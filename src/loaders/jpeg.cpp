@@ -1,12 +1,14 @@
 // JPEG pictures through libjpeg: grey or colour, any size up to the limit.
 // libjpeg's errors come back here and end the program through the fatal
-// path, with libjpeg's own message and the file's name.
+// path, with libjpeg's own message and the file's name; its warnings are
+// printed once each and decoding goes on.
 #include <csetjmp>
 #include <cstdio>
 #include <utility>
 #include <vector>
 
 #include <jpeglib.h>
+#include <jerror.h>
 
 #include "engine/diagnostics.h"
 #include "loaders/picture.h"
@@ -19,14 +21,32 @@ struct ErrorManager {
     jpeg_error_mgr standard;  // first, so libjpeg's pointer is ours too
     std::jmp_buf jump;
     const char* path;
+    int code;  // libjpeg's message code of the error
     char message[JMSG_LENGTH_MAX];
 };
 
 void error_exit(j_common_ptr info)
 {
     ErrorManager* errors = reinterpret_cast<ErrorManager*>(info->err);
+    errors->code = info->err->msg_code;
     (*info->err->format_message)(info, errors->message);
     std::longjmp(errors->jump, 1);
+}
+
+// libjpeg's errors for well-formed files of a kind it does not decode.
+bool is_unsupported_kind(int code)
+{
+    switch (code) {
+    case JERR_ARITH_NOTIMPL:
+    case JERR_BAD_PRECISION:
+    case JERR_CCIR601_NOTIMPL:
+    case JERR_CONVERSION_NOTIMPL:
+    case JERR_NOT_COMPILED:
+    case JERR_SOF_UNSUPPORTED:
+        return true;
+    default:
+        return false;
+    }
 }
 
 // libjpeg's warnings (a stream that ends early, say) go to the diagnostics
@@ -106,15 +126,17 @@ Outcome decode(FILE* f, PictureRead read, ErrorManager& errors, Decoded& out)
 LoadedPicture load_jpeg(const char* path, PictureRead read)
 {
     PictureFile file(path, "JPG", "JPG file not found (%s)\n");
-    ErrorManager errors;
+    ErrorManager errors = {};
     errors.path = path;
     Decoded decoded;
     switch (decode(file.f, read, errors, decoded)) {
     case Outcome::corrupt:
+        if (is_unsupported_kind(errors.code))
+            unsupported(file, "JPEG pictures of this kind are not supported (%s)", errors.message);
         damaged(file, "%s", errors.message);
     case Outcome::not_grey_or_colour:
-        damaged(file, "it has %d colour components; grey and colour pictures are read",
-                decoded.components);
+        unsupported(file, "JPEG pictures of %d colour components are not supported (1 and 3 are)",
+                    decoded.components);
     case Outcome::too_large:
     case Outcome::decoded:
         break;

@@ -1,6 +1,6 @@
 // ZSoft PCX pictures: run-length coded lines, 8 bits with a palette (the
 // 256 colours at the end of a version 5 file, else the 16 of the header) or
-// 24 bits in three planes.
+// 24 bits in three planes of bytes-per-line bytes each.
 #include <cstring>
 #include <vector>
 
@@ -12,6 +12,9 @@ using namespace picture_file;
 namespace {
 constexpr long HEADER_SIZE = 128;
 constexpr long PALETTE_TAIL = 769;  // marker byte and 256 colours at the end of the file
+constexpr int PALETTE_MARKER = 0x0C;
+constexpr int PCX_MARKER = 0x0A;   // first byte of every PCX file
+constexpr int RUN_LENGTH = 1;      // the encoding byte
 // One code byte yields at most 63 bytes of a line.
 constexpr long long LONGEST_RUN = 63;
 
@@ -20,16 +23,21 @@ int u16_at(const uint8_t* header, int offset)
     return header[offset] | (header[offset + 1] << 8);
 }
 
+// The palette of an 8-bit picture: the 256 colours after the marker at the
+// end of a version 5 file, the header's 16 colours in other versions.
 void read_palette(const PictureFile& file, const uint8_t* header, uint8_t* palette)
 {
     std::memset(palette, 0, 768);
-    if (header[1] == 5 && file.size >= HEADER_SIZE + PALETTE_TAIL) {
-        seek(file, file.size - PALETTE_TAIL + 1);  // the marker byte is not looked at
-        read_exact(file, palette, 768);
-        seek(file, HEADER_SIZE);
-    } else {
-        std::memcpy(palette, header + 16, 48);  // the header's 16 colours
+    if (header[1] != 5) {
+        std::memcpy(palette, header + 16, 48);
+        return;
     }
+    if (file.size >= HEADER_SIZE + PALETTE_TAIL)
+        seek(file, file.size - PALETTE_TAIL);
+    if (file.size < HEADER_SIZE + PALETTE_TAIL || next_byte(file) != PALETTE_MARKER)
+        damaged(file, "its 256-colour palette is missing (no 0x0C marker 769 bytes before its end)");
+    read_exact(file, palette, 768);
+    seek(file, HEADER_SIZE);
 }
 
 void decode_line(const PictureFile& file, uint8_t* line, long length)
@@ -55,26 +63,34 @@ LoadedPicture load_pcx(const char* path, PictureRead read)
     uint8_t header[HEADER_SIZE];
     need(file, 0, HEADER_SIZE, "the header");
     read_exact(file, header, sizeof header);
+    if (header[0] != PCX_MARKER)
+        damaged(file, "its first byte is 0x%02X, not the PCX marker 0x0A", header[0]);
     const long width = u16_at(header, 8) - u16_at(header, 4) + 1;
     const long height = u16_at(header, 10) - u16_at(header, 6) + 1;
     LoadedPicture picture = start_picture(file, width, height, read);
 
+    if (header[2] != RUN_LENGTH)
+        unsupported(file, "PCX pictures of encoding %d (not run-length) are not supported", header[2]);
+    const int bits = header[3];
     const int planes = header[65];
+    if (bits != 8 || (planes != 1 && planes != 3))
+        unsupported(file, "%d-bit PCX pictures in %d planes are not supported (8-bit ones in 1 or 3 planes are)",
+                    bits, planes);
     const long bytes_per_line = u16_at(header, 66);
     const long line_length = planes * bytes_per_line;
-    // Both kinds of picture read their pixels from the first `width` bytes
-    // of each plane.
-    if ((planes == 1 || planes == 3) && bytes_per_line < width)
+    // Each plane's pixels are the first `width` of its bytes.
+    if (bytes_per_line < width)
         damaged(file, "%ld bytes per line cannot hold %ld pixels", bytes_per_line, width);
     if (line_length * height > LONGEST_RUN * (file.size - HEADER_SIZE))
         damaged(file, "%ld lines of %ld bytes cannot come from %ld bytes of data", height,
                 line_length, file.size - HEADER_SIZE);
+    uint8_t palette[768] = {};
+    if (planes == 1)
+        read_palette(file, header, palette);
     if (read == PictureRead::size_only)
         return picture;
     uint32_t* pixels = picture.pixels.data();
 
-    uint8_t palette[768];
-    read_palette(file, header, palette);
     std::vector<uint8_t> line(static_cast<size_t>(line_length));
     for (long y = 0; y < height; ++y) {
         decode_line(file, line.data(), line_length);
@@ -84,12 +100,10 @@ LoadedPicture load_pcx(const char* path, PictureRead read)
                 const uint8_t* entry = palette + 3 * line[x];
                 row[x] = rgb(entry[0], entry[1], entry[2]);
             }
-        } else if (planes == 3) {
-            // The planes are taken `width` bytes apart, not bytes-per-line apart.
+        } else {
             for (long x = 0; x < width; ++x)
-                row[x] = rgb(line[x], line[width + x], line[2 * width + x]);
+                row[x] = rgb(line[x], line[bytes_per_line + x], line[2 * bytes_per_line + x]);
         }
-        // Other plane counts leave the row as it was.
     }
     return picture;
 }

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstdarg>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "engine/data_path.h"
@@ -14,8 +16,12 @@ namespace picture_file {
 PictureFile::PictureFile(const char* path_, const char* kind_, const char* not_found)
     : f(open_data_file(path_, "rb")), path(path_), kind(kind_), size(0)
 {
-    if (!f)
-        fatal_error(not_found, path_);
+    if (!f) {
+        if (std::strstr(not_found, "%s"))
+            fatal_error(not_found, path_);
+        diag_print("%s", not_found);
+        fatal_error("cannot open %s (looked for %s)\n", path_, data_path(path_).c_str());
+    }
     size = file_size(f);
 }
 
@@ -25,14 +31,31 @@ PictureFile::~PictureFile()
         std::fclose(f);
 }
 
+namespace {
+std::string formatted(const char* fmt, va_list args)
+{
+    char text[256];
+    std::vsnprintf(text, sizeof text, fmt, args);
+    return text;
+}
+} // namespace
+
 void damaged(const PictureFile& file, const char* fmt, ...)
 {
-    char reason[256];
     va_list args;
     va_start(args, fmt);
-    std::vsnprintf(reason, sizeof reason, fmt, args);
+    const std::string reason = formatted(fmt, args);
     va_end(args);
-    fatal_error("%s file %s is damaged: %s\n", file.kind, file.path, reason);
+    fatal_error("%s file %s is damaged: %s\n", file.kind, file.path, reason.c_str());
+}
+
+void unsupported(const PictureFile& file, const char* fmt, ...)
+{
+    va_list args;
+    va_start(args, fmt);
+    const std::string what = formatted(fmt, args);
+    va_end(args);
+    fatal_error("%s file %s: %s\n", file.kind, file.path, what.c_str());
 }
 
 LoadedPicture start_picture(const PictureFile& file, long width, long height, PictureRead read)
@@ -51,8 +74,8 @@ LoadedPicture start_picture(const PictureFile& file, long width, long height, Pi
 void need(const PictureFile& file, long offset, long long bytes, const char* what)
 {
     if (offset < 0 || offset > file.size || bytes > file.size - offset)
-        damaged(file, "%s (%lld bytes at offset %ld) runs past its end (%ld bytes)", what, bytes,
-                offset, file.size);
+        damaged(file, "it ends at byte %ld, before the end of %s (%lld bytes from offset %ld)", file.size, what,
+                bytes, offset);
 }
 
 void seek(const PictureFile& file, long offset)

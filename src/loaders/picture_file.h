@@ -16,7 +16,8 @@ constexpr long MAX_SIDE = 8192;
 class PictureFile {
 public:
     // Opens the data file; when it cannot, prints `not_found` (a format with
-    // one %s for the path, or none) and ends the program.
+    // one %s for the path, or none: then a second line names the file) and
+    // ends the program.
     PictureFile(const char* path, const char* kind, const char* not_found);
     ~PictureFile();
     PictureFile(const PictureFile&) = delete;
@@ -30,6 +31,12 @@ public:
 
 // Prints "<kind> file <path> is damaged: <reason>" and ends the program.
 [[noreturn]] void damaged(const PictureFile& file, const char* fmt, ...)
+    __attribute__((format(printf, 2, 3)));
+
+// A well-formed file of a variant the reader does not decode: prints
+// "<kind> file <path>: <what>" ("4-bit bitmaps compressed as JPEG are not
+// supported") and ends the program.
+[[noreturn]] void unsupported(const PictureFile& file, const char* fmt, ...)
     __attribute__((format(printf, 2, 3)));
 
 // Checks a declared size (1 to MAX_SIDE a side) and returns a picture of
@@ -50,6 +57,13 @@ int next_byte(const PictureFile& file);
 inline uint32_t rgb(unsigned r, unsigned g, unsigned b)
 {
     return ((r & 0xFFu) << 16) | ((g & 0xFFu) << 8) | (b & 0xFFu);
+}
+
+// A component of `bits` bits (1 to 8) on the 0-255 scale: value x 255 / the
+// largest value, truncated, as image tools show five-bit colours.
+inline unsigned widen_component(unsigned value, int bits)
+{
+    return value * 255u / ((1u << bits) - 1u);
 }
 
 // Reverses the order of the rows (bottom-up files).

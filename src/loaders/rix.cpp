@@ -1,5 +1,5 @@
-// ColoRIX "RIX3" pictures (.RIX, .SCX): a 6-bit palette and one index byte a
-// pixel, top row first.
+// ColoRIX "RIX3" pictures (.RIX, .SCX): a 6-bit palette of 256 colours and
+// one index byte a pixel, uncompressed, top row first.
 #include <cstring>
 
 #include "engine/diagnostics.h"
@@ -10,6 +10,8 @@ using namespace picture_file;
 
 namespace {
 constexpr long HEADER_SIZE = 10;
+constexpr int VGA_PALETTE = 0xAF;  // palette type: 256 colours of 6-bit components
+constexpr int LINEAR = 0;          // storage type: not compressed, encrypted or extended
 }
 
 LoadedPicture load_rix(const char* path, PictureRead read)
@@ -30,6 +32,12 @@ LoadedPicture load_rix(const char* path, PictureRead read)
         return start_picture(file, width, height, read);
     }
     LoadedPicture picture = start_picture(file, width, height, read);
+    if (header[8] != VGA_PALETTE)
+        unsupported(file, "RIX pictures of palette type 0x%02X are not supported (0xAF, 256 colours, is)",
+                    header[8]);
+    if (header[9] != LINEAR)
+        unsupported(file, "compressed, encrypted or extended RIX pictures (storage type 0x%02X) are not supported",
+                    header[9]);
     need(file, HEADER_SIZE, 768 + width * height, "the palette and pixels");
     if (read == PictureRead::size_only)
         return picture;

@@ -345,17 +345,19 @@ inline Bytes pcx_8bit(const IndexedImage& image, int version = 5)
     return w.bytes;
 }
 
-// 24 bits in three planes of `width` bytes each (bytes per line = width).
-inline Bytes pcx_24bit(const Image& image)
+// 24 bits in three planes of `bytes_per_line` bytes each (by default the
+// width); the bytes past the width are `pad`.
+inline Bytes pcx_24bit(const Image& image, int bytes_per_line = 0, uint8_t pad = 0)
 {
-    Writer w = pcx_header(image.width, image.height, 5, 3, image.width);
-    std::vector<uint8_t> line(static_cast<size_t>(3 * image.width));
+    const int bpl = bytes_per_line ? bytes_per_line : image.width;
+    Writer w = pcx_header(image.width, image.height, 5, 3, bpl);
+    std::vector<uint8_t> line(static_cast<size_t>(3 * bpl), pad);
     for (int y = 0; y < image.height; ++y) {
         for (int x = 0; x < image.width; ++x) {
             const uint32_t p = image.pixels[static_cast<size_t>(y * image.width + x)];
             line[static_cast<size_t>(x)] = p >> 16 & 0xFF;
-            line[static_cast<size_t>(image.width + x)] = p >> 8 & 0xFF;
-            line[static_cast<size_t>(2 * image.width + x)] = p & 0xFF;
+            line[static_cast<size_t>(bpl + x)] = p >> 8 & 0xFF;
+            line[static_cast<size_t>(2 * bpl + x)] = p & 0xFF;
         }
         pcx_encode_line(w, line.data(), line.size());
     }
@@ -371,6 +373,33 @@ inline Writer tga_header(int type, int w, int h, int map_length)
     hw.u8(map_length ? 8 : 24).u8(0);
     hw.text("abc", false);  // image id
     return hw;
+}
+
+// Targa run-length packets of the values: runs of equal values and literal
+// stretches, across row ends; `put` writes one value.
+template <typename Put>
+void tga_packets(Writer& out, const std::vector<uint32_t>& values, Put put)
+{
+    size_t i = 0;
+    while (i < values.size()) {
+        size_t run = 1;
+        while (i + run < values.size() && run < 128 && values[i + run] == values[i])
+            ++run;
+        if (run > 1) {
+            out.u8(static_cast<unsigned>(127 + run));
+            put(values[i]);
+            i += run;
+            continue;
+        }
+        size_t lit = 1;
+        while (i + lit < values.size() && lit < 128 &&
+               (i + lit + 1 >= values.size() || values[i + lit + 1] != values[i + lit]))
+            ++lit;
+        out.u8(static_cast<unsigned>(lit - 1));
+        for (size_t k = 0; k < lit; ++k)
+            put(values[i + k]);
+        i += lit;
+    }
 }
 
 // Rows bottom up. Run-length types pack runs of equal values and literal
@@ -398,26 +427,7 @@ inline Bytes tga_file(int type, const Image& rgb, const IndexedImage* indexed)
             put(v);
         return out.bytes;
     }
-    size_t i = 0;
-    while (i < values.size()) {
-        size_t run = 1;
-        while (i + run < values.size() && run < 128 && values[i + run] == values[i])
-            ++run;
-        if (run > 1) {
-            out.u8(static_cast<unsigned>(127 + run));
-            put(values[i]);
-            i += run;
-            continue;
-        }
-        size_t lit = 1;
-        while (i + lit < values.size() && lit < 128 &&
-               (i + lit + 1 >= values.size() || values[i + lit + 1] != values[i + lit]))
-            ++lit;
-        out.u8(static_cast<unsigned>(lit - 1));
-        for (size_t k = 0; k < lit; ++k)
-            put(values[i + k]);
-        i += lit;
-    }
+    tga_packets(out, values, put);
     return out.bytes;
 }
 
@@ -470,10 +480,12 @@ inline Bytes bmp_24bit(const Image& image)
     return w.bytes;
 }
 
-// RLE8: per row, runs of equal indices and absolute stretches of 3 or more,
-// then an end-of-line escape; an end-of-bitmap escape at the end.
-inline Bytes bmp_rle8(const IndexedImage& image)
+// RLE8 (`bits` 8) or RLE4 (`bits` 4, at most 16 colours) codes: per row,
+// runs of equal indices and absolute stretches of 3 or more, then an
+// end-of-line escape; an end-of-bitmap escape at the end.
+inline Bytes bmp_rle_codes(const IndexedImage& image, int bits)
 {
+    const bool four = bits == 4;
     Writer codes;
     for (int y = image.height - 1; y >= 0; --y) {
         const uint8_t* row = &image.indices[static_cast<size_t>(y * image.width)];
@@ -482,8 +494,9 @@ inline Bytes bmp_rle8(const IndexedImage& image)
             int run = 1;
             while (x + run < image.width && run < 255 && row[x + run] == row[x])
                 ++run;
+            const unsigned value = four ? static_cast<unsigned>(row[x] << 4 | row[x]) : row[x];
             if (run > 1) {
-                codes.u8(static_cast<unsigned>(run)).u8(row[x]);
+                codes.u8(static_cast<unsigned>(run)).u8(value);
                 x += run;
                 continue;
             }
@@ -492,25 +505,33 @@ inline Bytes bmp_rle8(const IndexedImage& image)
                    (x + lit + 1 >= image.width || row[x + lit + 1] != row[x + lit]))
                 ++lit;
             if (lit < 3) {
-                codes.u8(1).u8(row[x]);
+                codes.u8(1).u8(value);
                 x += 1;
                 continue;
             }
             codes.u8(0).u8(static_cast<unsigned>(lit));
-            for (int k = 0; k < lit; ++k)
-                codes.u8(row[x + k]);
-            if (lit & 1)
+            const int bytes = four ? (lit + 1) / 2 : lit;
+            for (int k = 0; k < bytes; ++k)
+                codes.u8(four ? static_cast<unsigned>(row[x + 2 * k] << 4 | (2 * k + 1 < lit ? row[x + 2 * k + 1] : 0))
+                              : row[x + k]);
+            if (bytes & 1)
                 codes.u8(0);
             x += lit;
         }
         codes.u8(0).u8(0);
     }
     codes.u8(0).u8(1);
+    return codes.bytes;
+}
+
+inline Bytes bmp_rle8(const IndexedImage& image)
+{
+    const Bytes codes = bmp_rle_codes(image, 8);
     const int colours = static_cast<int>(image.palette.size());
-    Writer w = bmp_headers(image.width, image.height, 8, 1, static_cast<uint32_t>(codes.bytes.size()), colours,
+    Writer w = bmp_headers(image.width, image.height, 8, 1, static_cast<uint32_t>(codes.size()), colours,
                            54 + 4 * static_cast<uint32_t>(colours));
     bmp_palette(w, image.palette);
-    w.raw(codes.bytes);
+    w.raw(codes);
     return w.bytes;
 }
 
@@ -538,11 +559,22 @@ inline void byterun1(Writer& w, const uint8_t* data, size_t n)
     }
 }
 
+// An IFF chunk: identifier, big-endian size, data padded to an even size.
+inline Bytes iff_chunk(const char* id, const Bytes& data)
+{
+    Writer c;
+    c.text(id, false).be32(static_cast<uint32_t>(data.size())).raw(data);
+    if (data.size() & 1)
+        c.u8(0);
+    return c.bytes;
+}
+
 // An ILBM (planar, `planes` bit planes of the indices, or 24 planes of the
 // colours when `deep`) or a PBM (chunky) picture, uncompressed or ByteRun1.
-// The colour map comes after the body when `map_last`.
+// The colour map comes after the body when `map_last`; `camg` is the
+// display mode; `leading` chunks come before the bitmap header.
 inline Bytes iff_file(const IndexedImage* indexed, const Image* deep, bool chunky, int planes,
-                      bool compressed, bool map_last = false)
+                      bool compressed, bool map_last = false, uint32_t camg = 0, const Bytes& leading = {})
 {
     const int w = indexed ? indexed->width : deep->width;
     const int h = indexed ? indexed->height : deep->height;
@@ -582,13 +614,6 @@ inline Bytes iff_file(const IndexedImage* indexed, const Image* deep, bool chunk
             body.raw(row);
         }
     }
-    auto iff_chunk = [](const char* id, const Bytes& data) {
-        Writer c;
-        c.text(id, false).be32(static_cast<uint32_t>(data.size())).raw(data);
-        if (data.size() & 1)
-            c.u8(0);
-        return c.bytes;
-    };
     Bytes map;
     if (indexed) {
         Writer cmap;
@@ -596,8 +621,8 @@ inline Bytes iff_file(const IndexedImage* indexed, const Image* deep, bool chunk
             cmap.u8(c >> 16 & 0xFF).u8(c >> 8 & 0xFF).u8(c & 0xFF);
         map = iff_chunk("CMAP", cmap.bytes);
     }
-    Bytes inner = Writer().text(chunky ? "PBM " : "ILBM", false).bytes + iff_chunk("BMHD", bmhd.bytes);
-    inner = inner + iff_chunk("CAMG", Writer().be32(0).bytes);
+    Bytes inner = Writer().text(chunky ? "PBM " : "ILBM", false).bytes + leading + iff_chunk("BMHD", bmhd.bytes);
+    inner = inner + iff_chunk("CAMG", Writer().be32(camg).bytes);
     inner = map_last ? inner + iff_chunk("BODY", body.bytes) + map : inner + map + iff_chunk("BODY", body.bytes);
     Writer form;
     form.text("FORM", false).be32(static_cast<uint32_t>(inner.size())).raw(inner);
@@ -629,8 +654,9 @@ inline Image six_bit_expected(const IndexedImage& image)
     return cut.expand();
 }
 
-// A baseline JPEG through libjpeg: grey when `grey`, else colour.
-inline Bytes jpeg_file(const Image& image, bool grey, int quality = 90)
+// A JPEG through libjpeg of 1 (grey), 3 (colour) or 4 colour components
+// (CMYK, from the colours' complements), baseline or progressive.
+inline Bytes jpeg_coded(const Image& image, int components, int quality = 90, bool progressive = false)
 {
     jpeg_compress_struct info;
     jpeg_error_mgr errors;
@@ -641,21 +667,25 @@ inline Bytes jpeg_file(const Image& image, bool grey, int quality = 90)
     jpeg_mem_dest(&info, &buffer, &size);
     info.image_width = static_cast<JDIMENSION>(image.width);
     info.image_height = static_cast<JDIMENSION>(image.height);
-    info.input_components = grey ? 1 : 3;
-    info.in_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
+    info.input_components = components;
+    info.in_color_space = components == 1 ? JCS_GRAYSCALE : components == 4 ? JCS_CMYK : JCS_RGB;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, quality, TRUE);
+    if (progressive)
+        jpeg_simple_progression(&info);
     jpeg_start_compress(&info, TRUE);
-    std::vector<uint8_t> row(static_cast<size_t>(image.width * 3));
+    std::vector<uint8_t> row(static_cast<size_t>(image.width * components));
     while (info.next_scanline < info.image_height) {
         const uint32_t* p = &image.pixels[static_cast<size_t>(info.next_scanline) * static_cast<size_t>(image.width)];
         for (int x = 0; x < image.width; ++x) {
-            if (grey) {
+            if (components == 1) {
                 row[static_cast<size_t>(x)] = p[x] >> 8 & 0xFF;
-            } else {
-                row[static_cast<size_t>(3 * x)] = p[x] >> 16 & 0xFF;
-                row[static_cast<size_t>(3 * x + 1)] = p[x] >> 8 & 0xFF;
-                row[static_cast<size_t>(3 * x + 2)] = p[x] & 0xFF;
+                continue;
+            }
+            for (int c = 0; c < components; ++c) {
+                const unsigned level = c < 3 ? p[x] >> (16 - 8 * c) & 0xFF : 0;
+                row[static_cast<size_t>(components * x + c)] =
+                    static_cast<uint8_t>(components == 4 ? 255 - level : level);
             }
         }
         JSAMPROW rows[1] = {row.data()};
@@ -666,6 +696,12 @@ inline Bytes jpeg_file(const Image& image, bool grey, int quality = 90)
     jpeg_destroy_compress(&info);
     std::free(buffer);
     return out;
+}
+
+// A baseline JPEG through libjpeg: grey when `grey`, else colour.
+inline Bytes jpeg_file(const Image& image, bool grey, int quality = 90)
+{
+    return jpeg_coded(image, grey ? 1 : 3, quality);
 }
 
 // ---------------------------------------------------------------------------

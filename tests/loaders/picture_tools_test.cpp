@@ -1,9 +1,10 @@
 // Pictures written by other tools (ImageMagick and netpbm, where installed)
-// must decode exactly as those tools decode them. The sizes keep clear of
-// the quirks kept for the show's own files (unpadded bitmap rows, PCX planes
-// taken width bytes apart), which other tools' readers do not share.
+// must decode exactly as those tools decode them. The sizes of 8- and 24-bit
+// bitmaps keep clear of the quirk kept for the show's own files (unpadded
+// rows), which other tools' readers do not share.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -38,16 +39,16 @@ void write_ppm(const std::string& path, const Image& image)
     ASSERT_TRUE(fixtures::write_file(path, w.bytes));
 }
 
-// Reads a binary PPM or PGM (maxval 255) as the tools write them.
-bool read_pnm(const std::string& path, Image& image)
+// Reads a binary PPM or PGM of one byte a sample as the tools write them;
+// `maxval` is the largest sample (31 for five-bit colours).
+bool read_pnm(const std::string& path, Image& image, int& maxval)
 {
     FILE* f = std::fopen(path.c_str(), "rb");
     if (!f)
         return false;
     char magic[3] = {};
-    int maxval = 0;
     const bool ok = std::fscanf(f, "%2s %d %d %d", magic, &image.width, &image.height, &maxval) == 4 &&
-                    maxval == 255 && (magic == std::string("P6") || magic == std::string("P5"));
+                    maxval >= 1 && maxval <= 255 && (magic == std::string("P6") || magic == std::string("P5"));
     std::fgetc(f);
     const bool grey = magic == std::string("P5");
     image.pixels.clear();
@@ -61,13 +62,32 @@ bool read_pnm(const std::string& path, Image& image)
     return ok;
 }
 
+// Whether our component matches the tool's sample: within `tolerance` when
+// the tool decodes to 8 bits, and the same level of the tool's scale
+// otherwise (a five-bit colour that the tool leaves at maxval 31).
+bool same_sample(int ours, int theirs, int maxval, int tolerance)
+{
+    if (maxval == 255)
+        return std::abs(ours - theirs) <= tolerance;
+    return (ours * maxval + 127) / 255 == theirs;
+}
+
+bool same_pixel(uint32_t ours, uint32_t theirs, int maxval, int tolerance)
+{
+    for (int shift : {16, 8, 0})
+        if (!same_sample(ours >> shift & 0xFF, theirs >> shift & 0xFF, maxval, tolerance))
+            return false;
+    return true;
+}
+
 struct ToolCase {
     const char* label;
     const char* name;    // data name of the written picture
     const char* write;   // {in}: the source PPM, {out}: the picture
     const char* decode;  // {out}: the picture, {ppm}: the tool's decode
     int width, height;
-    bool indexed;        // a source picture of 200 colours (8-bit files)
+    int colours;         // a source picture of this many colours, or 0 for a true-colour one
+    int tolerance = 0;   // levels our components may differ by (tools that widen bits otherwise)
 };
 
 std::string fill_in(std::string command, const std::string& in, const std::string& out,
@@ -85,42 +105,80 @@ std::string fill_in(std::string command, const std::string& in, const std::strin
 #define MAGICK_DECODE "convert {out} -auto-orient -depth 8 ppm:{ppm}"
 
 const ToolCase cases[] = {
-    {"ImageMagick PCX 8 bits", "im8.pcx", "convert {in} -type Palette {out}", MAGICK_DECODE, 37, 23, true},
-    {"ImageMagick PCX 24 bits", "im24.pcx", "convert {in} -type TrueColor {out}", MAGICK_DECODE, 36, 21, false},
-    {"ImageMagick Targa 24 bits", "im24.tga", "convert {in} -type TrueColor {out}", MAGICK_DECODE, 37, 21, false},
+    {"ImageMagick PCX 8 bits", "im8.pcx", "convert {in} -type Palette {out}", MAGICK_DECODE, 37, 23, 200},
+    {"ImageMagick PCX 24 bits", "im24.pcx", "convert {in} -type TrueColor {out}", MAGICK_DECODE, 36, 21, 0},
+    {"ImageMagick Targa 24 bits", "im24.tga", "convert {in} -type TrueColor {out}", MAGICK_DECODE, 37, 21, 0},
     {"ImageMagick Targa 24 bits RLE", "im24r.tga", "convert {in} -type TrueColor -compress RLE {out}",
-     MAGICK_DECODE, 37, 21, false},
-    {"ImageMagick Targa colour-mapped", "im8.tga", "convert {in} -type Palette {out}", MAGICK_DECODE, 37, 23, true},
+     MAGICK_DECODE, 37, 21, 0},
+    {"ImageMagick Targa colour-mapped", "im8.tga", "convert {in} -type Palette {out}", MAGICK_DECODE, 37, 23, 200},
     {"ImageMagick Targa colour-mapped RLE", "im8r.tga", "convert {in} -type Palette -compress RLE {out}",
-     MAGICK_DECODE, 37, 23, true},
-    {"ImageMagick bitmap 8 bits", "im8.bmp", "convert {in} -type Palette bmp3:{out}", MAGICK_DECODE, 36, 23, true},
+     MAGICK_DECODE, 37, 23, 200},
+    {"ImageMagick bitmap 8 bits", "im8.bmp", "convert {in} -type Palette bmp3:{out}", MAGICK_DECODE, 36, 23, 200},
     // ImageMagick codes the padded rows: a width of a multiple of 4 has none.
     {"ImageMagick bitmap RLE8", "im8r.bmp", "convert {in} -type Palette -compress RLE bmp3:{out}", MAGICK_DECODE,
-     36, 23, true},
+     36, 23, 200},
     {"ImageMagick bitmap 24 bits", "im24.bmp", "convert {in} -type TrueColor bmp3:{out}", MAGICK_DECODE, 36, 21,
-     false},
-    {"ImageMagick JPEG colour", "imc.jpg", "convert {in} -quality 85 {out}", MAGICK_DECODE, 37, 21, false},
+     0},
+    {"ImageMagick JPEG colour", "imc.jpg", "convert {in} -quality 85 {out}", MAGICK_DECODE, 37, 21, 0},
     {"ImageMagick JPEG grey", "img.jpg", "convert {in} -colorspace Gray -type Grayscale {out}", MAGICK_DECODE, 37,
-     21, false},
-    {"netpbm PCX 8 bits", "nb8.pcx", "ppmtopcx {in} > {out}", "pcxtoppm {out} > {ppm}", 37, 23, true},
-    {"netpbm PCX 24 bits", "nb24.pcx", "ppmtopcx -24bit {in} > {out}", "pcxtoppm {out} > {ppm}", 36, 21, false},
+     21, 0},
+    {"netpbm PCX 8 bits", "nb8.pcx", "ppmtopcx {in} > {out}", "pcxtoppm {out} > {ppm}", 37, 23, 200},
+    {"netpbm PCX 24 bits", "nb24.pcx", "ppmtopcx -24bit {in} > {out}", "pcxtoppm {out} > {ppm}", 36, 21, 0},
     {"netpbm Targa colour-mapped", "nb8.tga", "pamtotga -cmap -norle {in} > {out}", "tgatoppm {out} > {ppm}", 37,
-     23, true},
+     23, 200},
     {"netpbm Targa colour-mapped RLE", "nb8r.tga", "pamtotga -cmap {in} > {out}", "tgatoppm {out} > {ppm}", 37,
-     23, true},
+     23, 200},
     {"netpbm Targa 24 bits", "nb24.tga", "pamtotga -rgb -norle {in} > {out}", "tgatoppm {out} > {ppm}", 37, 21,
-     false},
+     0},
     {"netpbm Targa 24 bits RLE", "nb24r.tga", "pamtotga -rgb {in} > {out}", "tgatoppm {out} > {ppm}", 37, 21,
-     false},
-    {"netpbm bitmap 8 bits", "nb8.bmp", "ppmtobmp -bpp 8 {in} > {out}", "bmptoppm {out} > {ppm}", 36, 23, true},
+     0},
+    {"netpbm bitmap 8 bits", "nb8.bmp", "ppmtobmp -bpp 8 {in} > {out}", "bmptoppm {out} > {ppm}", 36, 23, 200},
     {"netpbm bitmap 24 bits", "nb24.bmp", "ppmtobmp -bpp 24 {in} > {out}", "bmptoppm {out} > {ppm}", 36, 21,
-     false},
-    {"netpbm ILBM colour-mapped", "nb8.lbm", "ppmtoilbm {in} > {out}", "ilbmtoppm {out} > {ppm}", 37, 23, true},
+     0},
+    {"netpbm ILBM colour-mapped", "nb8.lbm", "ppmtoilbm {in} > {out}", "ilbmtoppm {out} > {ppm}", 37, 23, 200},
     {"netpbm ILBM uncompressed", "nbu.iff", "ppmtoilbm -nocompress {in} > {out}", "ilbmtoppm {out} > {ppm}", 37,
-     23, true},
+     23, 200},
     {"netpbm ILBM 24 planes", "nb24.iff", "ppmtoilbm -24force {in} > {out}", "ilbmtoppm {out} > {ppm}", 37, 21,
-     false},
-    {"netpbm JPEG", "nb.jpg", "pnmtojpeg {in} > {out}", "jpegtopnm {out} > {ppm}", 37, 21, false},
+     0},
+    {"netpbm JPEG", "nb.jpg", "pnmtojpeg {in} > {out}", "jpegtopnm {out} > {ppm}", 37, 21, 0},
+    // Variants beyond the show's own files.
+    {"ImageMagick Targa 16 bits", "im16.tga", "convert {in} -depth 5 {out}", MAGICK_DECODE, 37, 21, 0},
+    {"ImageMagick Targa 16 bits RLE", "im16r.tga", "convert {in} -depth 5 -compress RLE {out}", MAGICK_DECODE, 37,
+     21, 0},
+    {"ImageMagick Targa 32 bits", "im32.tga", "convert {in} -alpha on {out}", MAGICK_DECODE, 37, 21, 0},
+    {"ImageMagick Targa 32 bits RLE", "im32r.tga", "convert {in} -alpha on -compress RLE {out}", MAGICK_DECODE, 37,
+     21, 0},
+    {"ImageMagick Targa grey", "img.tga", "convert {in} -type Grayscale {out}", MAGICK_DECODE, 37, 21, 0},
+    {"ImageMagick Targa grey RLE", "imgr.tga", "convert {in} -type Grayscale -compress RLE {out}", MAGICK_DECODE, 37,
+     21, 0},
+    {"ImageMagick bitmap 1 bit", "im1.bmp", "convert {in} -type Palette bmp3:{out}", MAGICK_DECODE, 37, 23, 2},
+    {"ImageMagick bitmap 4 bits", "im4.bmp", "convert {in} -type Palette bmp3:{out}", MAGICK_DECODE, 37, 23, 16},
+    {"ImageMagick bitmap 32 bits", "im32.bmp", "convert {in} -alpha on bmp:{out}", MAGICK_DECODE, 37, 21, 0},
+    // ImageMagick widens a bitmap's 5- and 6-bit colours by repeating their
+    // top bits; netpbm, and ImageMagick for Targa pictures, scale them by
+    // 255 / 31 truncated, as our readers do: at most one level apart.
+    {"ImageMagick bitmap 16 bits 5-5-5", "im555.bmp", "convert {in} -define bmp:subtype=RGB555 bmp:{out}",
+     MAGICK_DECODE, 37, 21, 0, 1},
+    {"ImageMagick bitmap 16 bits 5-6-5", "im565.bmp", "convert {in} -define bmp:subtype=RGB565 bmp:{out}",
+     MAGICK_DECODE, 37, 21, 0, 1},
+    {"ImageMagick PCX 24 bits, odd width", "im24o.pcx", "convert {in} -type TrueColor {out}", MAGICK_DECODE, 37, 21,
+     0},
+    {"netpbm Targa grey", "nbg.tga", "ppmtopgm {in} | pamtotga -norle > {out}", "tgatoppm {out} > {ppm}", 37, 21, 0},
+    {"netpbm Targa grey RLE", "nbgr.tga", "ppmtopgm {in} | pamtotga > {out}", "tgatoppm {out} > {ppm}", 37, 21, 0},
+    {"netpbm Targa colour map of 15-bit entries", "nbc16.tga", "pamtotga -cmap16 {in} > {out}",
+     "tgatoppm {out} > {ppm}", 37, 23, 10},
+    {"netpbm bitmap 1 bit", "nb1.bmp", "ppmtobmp -bpp 1 {in} > {out}", "bmptoppm {out} > {ppm}", 37, 23, 2},
+    {"netpbm bitmap 4 bits", "nb4.bmp", "ppmtobmp -bpp 4 {in} > {out}", "bmptoppm {out} > {ppm}", 37, 23, 16},
+    {"netpbm reads ImageMagick's 32-bit bitmap", "imnb32.bmp", "convert {in} -alpha on bmp:{out}",
+     "bmptoppm {out} > {ppm}", 37, 21, 0},
+    {"netpbm reads ImageMagick's 16-bit 5-5-5 bitmap", "imnb555.bmp",
+     "convert {in} -define bmp:subtype=RGB555 bmp:{out}", "bmptoppm {out} > {ppm}", 37, 21, 0},
+    {"netpbm reads ImageMagick's 16-bit 5-6-5 bitmap", "imnb565.bmp",
+     "convert {in} -define bmp:subtype=RGB565 bmp:{out}", "bmptoppm {out} > {ppm}", 37, 21, 0},
+    {"netpbm PCX 24 bits, odd width", "nb24o.pcx", "ppmtopcx -24bit {in} > {out}", "pcxtoppm {out} > {ppm}", 37, 21,
+     0},
+    {"netpbm ILBM HAM6", "nbh6.iff", "ppmtoilbm -ham6 {in} > {out}", "ilbmtoppm {out} > {ppm}", 37, 21, 0},
+    {"netpbm ILBM HAM8", "nbh8.iff", "ppmtoilbm -ham8 {in} > {out}", "ilbmtoppm {out} > {ppm}", 37, 21, 0},
 };
 
 TEST(PictureTools, OtherToolsPicturesDecodeAsTheToolsDecodeThem)
@@ -131,7 +189,7 @@ TEST(PictureTools, OtherToolsPicturesDecodeAsTheToolsDecodeThem)
         SCOPED_TRACE(c.label);
         if (!have_tool(first_word(c.write)) || !have_tool(first_word(c.decode)))
             continue;
-        const Image source = c.indexed ? fixtures::sample_indexed(c.width, c.height, 200).expand()
+        const Image source = c.colours ? fixtures::sample_indexed(c.width, c.height, c.colours).expand()
                                        : fixtures::sample_rgb(c.width, c.height);
         const std::string in = data.dir() + "/source.ppm";
         const std::string ppm = data.dir() + "/decoded.ppm";
@@ -140,12 +198,15 @@ TEST(PictureTools, OtherToolsPicturesDecodeAsTheToolsDecodeThem)
         ASSERT_TRUE(run(fill_in(c.write, in, out, ppm))) << fill_in(c.write, in, out, ppm);
         ASSERT_TRUE(run(fill_in(c.decode, in, out, ppm))) << fill_in(c.decode, in, out, ppm);
         Image want;
-        ASSERT_TRUE(read_pnm(ppm, want));
+        int maxval = 0;
+        ASSERT_TRUE(read_pnm(ppm, want, maxval));
         const Image got = read_picture(c.name);
         ASSERT_EQ(got.width, want.width);
         ASSERT_EQ(got.height, want.height);
         for (size_t i = 0; i < want.pixels.size(); ++i)
-            ASSERT_EQ(got.pixels[i], want.pixels[i]) << "pixel (" << i % want.width << ", " << i / want.width << ")";
+            ASSERT_TRUE(same_pixel(got.pixels[i], want.pixels[i], maxval, c.tolerance))
+                << std::hex << got.pixels[i] << " for " << want.pixels[i] << " of maxval " << std::dec << maxval
+                << " at pixel (" << i % want.width << ", " << i / want.width << ")";
         ++compared;
     }
     RecordProperty("compared", compared);

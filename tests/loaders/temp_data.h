@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -56,6 +57,33 @@ inline fixtures::Image read_picture(const std::string& name)
 {
     LoadedPicture picture = load_picture(name.c_str());
     return {picture.width, picture.height, std::move(picture.pixels)};
+}
+
+// The same size and the same pixels, the first difference named.
+inline void expect_same(const fixtures::Image& got, const fixtures::Image& want)
+{
+    ASSERT_EQ(got.width, want.width);
+    ASSERT_EQ(got.height, want.height);
+    for (size_t i = 0; i < want.pixels.size(); ++i)
+        ASSERT_EQ(got.pixels[i], want.pixels[i]) << "pixel (" << i % want.width << ", " << i / want.width << ")";
+}
+
+// A picture file a test writes, under a data name, and what it must decode to.
+struct PictureCase {
+    const char* label;
+    const char* name;
+    std::function<fixtures::Bytes()> file;
+    std::function<fixtures::Image()> expected;
+};
+
+inline void expect_pictures(const std::vector<PictureCase>& cases)
+{
+    TempData data;
+    for (const PictureCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        data.write(c.name, c.file());
+        expect_same(read_picture(c.name), c.expected());
+    }
 }
 
 // The fatal convention: the message on standard output and exit code 1.
