@@ -25,6 +25,7 @@ struct SpanTarget {
     std::vector<uint32_t> frame = std::vector<uint32_t>(W * H);
     std::vector<int32_t> depth = std::vector<int32_t>(W * H, 0);
     std::vector<uint32_t> texture = std::vector<uint32_t>(256 * 256);
+    SpanState span{};
     SpanTarget()
     {
         std::mt19937 rng(5);
@@ -32,7 +33,6 @@ struct SpanTarget {
             t = rng() & 0xFFFFFF;
         for (uint32_t& p : frame)
             p = rng() & 0xFFFFFF;
-        init_raster_tables();
     }
 };
 
@@ -49,26 +49,26 @@ void bench_span(benchmark::State& state, SpanOperation op)
     SpanTarget& t = span_target();
     for (auto _ : state) {
         for (int y = 0; y < H; ++y) {
-            span_state.dst = t.frame.data() + y * W;
-            span_state.zptr = t.depth.data() + y * W;
-            span_state.count = W;
-            span_state.texels = t.texture.data();
-            span_state.u_shift = 16;
-            span_state.u_mask = 255;
-            span_state.v_shift = 8;
-            span_state.v_mask = 0xFF00;
-            span_state.u = y << 16;
-            span_state.v = y << 15;
-            span_state.du = 0xB000;
-            span_state.dv = 0x5000;
-            span_state.z = 1000 + y;
-            span_state.dz = 1;
-            span_state.shade = 20 << 16;
-            span_state.dshade = 0x8000;
-            span_state.r = span_state.g = span_state.b = 30 << 16;
-            span_state.dr = span_state.dg = span_state.db = 0x6000;
-            span_state.opacity_row = mul_table + (178 << 8);
-            op();
+            t.span.dst = t.frame.data() + y * W;
+            t.span.zptr = t.depth.data() + y * W;
+            t.span.count = W;
+            t.span.texels = t.texture.data();
+            t.span.u_shift = 16;
+            t.span.u_mask = 255;
+            t.span.v_shift = 8;
+            t.span.v_mask = 0xFF00;
+            t.span.u = y << 16;
+            t.span.v = y << 15;
+            t.span.du = 0xB000;
+            t.span.dv = 0x5000;
+            t.span.z = 1000 + y;
+            t.span.dz = 1;
+            t.span.shade = 20 << 16;
+            t.span.dshade = 0x8000;
+            t.span.r = t.span.g = t.span.b = 30 << 16;
+            t.span.dr = t.span.dg = t.span.db = 0x6000;
+            t.span.opacity_row = mul_table.data() + (178 << 8);
+            op(t.span);
         }
         benchmark::ClobberMemory();
     }
@@ -91,6 +91,7 @@ BENCHMARK_CAPTURE(bench_span, add_opacity_depth, span_add_opacity_depth);
 struct BenchScene {
     Scene scene{};
     View view{};
+    Rasterizer raster;
     std::vector<uint32_t> frame = std::vector<uint32_t>(W * H, 0);
     std::vector<int32_t> depth = std::vector<int32_t>(W * H, 0);
     std::vector<uint32_t> texture = std::vector<uint32_t>(256 * 256);
@@ -173,7 +174,7 @@ void bench_scene_pass(benchmark::State& state, int32_t mode)
         scene_transform(&s->scene, &s->view);
         listed = s->view.face_count;
         view_sort(&s->view, 1);
-        view_draw(&s->view);
+        view_draw(&s->view, s->raster);
         view_clear(&s->view);
     }
     for (uint32_t p : s->frame)

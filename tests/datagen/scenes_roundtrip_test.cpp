@@ -23,7 +23,7 @@
 #include "engine/animate.h"
 #include "engine/data_path.h"
 #include "engine/scene.h"
-#include "fx2d/motion.h"
+#include "engine/motion.h"
 #include "loaders/load_3ds.h"
 #include "loaders/morph.h"
 #include "loaders/visibility.h"
@@ -227,15 +227,16 @@ TEST_F(SceneWriters, MotionFileReproducesItsMatrices)
         }
     }
     write("3d\\walk.vyn", write_motion(tracks));
-    ASSERT_EQ(motion_load("3d\\walk.vyn"), 1);
-    ASSERT_EQ(motion_track_count(), PART_COUNT);
+    MotionClip clip;
+    ASSERT_EQ(motion_read(&clip, "3d\\walk.vyn"), 1);
+    ASSERT_EQ(clip.tracks.size(), static_cast<size_t>(PART_COUNT));
     for (int part = 0; part < PART_COUNT; ++part) {
-        const MotionTrack* t = motion_track(part);
-        EXPECT_STREQ(t->name, PART_NAMES[part]);
-        ASSERT_EQ(t->key_count, 5);
+        const MotionTrack& t = clip.tracks[static_cast<size_t>(part)];
+        EXPECT_STREQ(t.name, PART_NAMES[part]);
+        ASSERT_EQ(t.keys.size(), 5u);
         for (int k = 0; k < 5; ++k)
             for (int n = 0; n < 16; ++n)
-                EXPECT_EQ(t->keys[k][n], tracks[part].keys[k][n]) << PART_NAMES[part] << " key " << k << " element " << n;
+                EXPECT_EQ(t.keys[k][n], tracks[part].keys[k][n]) << PART_NAMES[part] << " key " << k << " element " << n;
     }
 }
 

@@ -1,5 +1,6 @@
-// Motion track files: the key layout, interpolation and wrap, binding by
-// name, the header check and the limits a file must keep.
+// Motion track files and their playback: the key layout, interpolation and
+// wrap, binding by name, players that share a clip, the header check and the
+// limits a file must keep.
 #include <cstdlib>
 #include <string>
 
@@ -8,7 +9,7 @@
 #include "engine/names.h"
 #include "engine/scene.h"
 #include "engine/scene_fixture.h"
-#include "fx2d/motion.h"
+#include "engine/motion.h"
 #include "loaders/fixtures.h"
 #include "loaders/temp_data.h"
 
@@ -41,11 +42,15 @@ MotionTrackSpec walking(const std::string& name, int keys)
 
 struct MotionTest : testing::Test {
     TempData data;
-    void SetUp() override { motion_frame_length = 3.0f; }
-    void TearDown() override
+    MotionClip clip;
+    Motion motion;
+
+    // Reads the file into the clip and, when it held a motion, plays it.
+    int load(const char* path)
     {
-        motion_unbind();
-        motion_frame_length = 3.0f;
+        const int read = motion_read(&clip, path);
+        motion_select(&motion, &clip);
+        return read;
     }
 };
 
@@ -54,24 +59,25 @@ TEST_F(MotionTest, KeysTakeTheFileAxesInTheEngineOrder)
     MotionTrackSpec t{"Part", {{1, 0, 0, 0, 1, 0, 0, 0, 1, 10, 20, 30},
                                {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}}};
     data.write("3d\\m.vyn", fixtures::motion_file({t}));
-    ASSERT_EQ(motion_load("3d\\m.vyn"), 1);
-    ASSERT_EQ(motion_track_count(), 1);
-    const MotionTrack* track = motion_track(0);
-    EXPECT_STREQ(track->name, "Part");
-    ASSERT_EQ(track->key_count, 2);
+    ASSERT_EQ(motion_read(&clip, "3d\\m.vyn"), 1);
+    EXPECT_TRUE(clip.read);
+    ASSERT_EQ(clip.tracks.size(), 1u);
+    const MotionTrack& track = clip.tracks[0];
+    EXPECT_STREQ(track.name, "Part");
+    ASSERT_EQ(track.keys.size(), 2u);
     const float identity_moved[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 10, 30, 20, 1};
     for (int i = 0; i < 16; ++i)
-        EXPECT_FLOAT_EQ(track->keys[0][i], identity_moved[i]) << i;
+        EXPECT_FLOAT_EQ(track.keys[0][i], identity_moved[i]) << i;
     // Rows x, z, y and the translation, each with its columns x, z, y.
     const float mapped[16] = {1, 3, 2, 0, 7, 9, 8, 0, 4, 6, 5, 0, 10, 12, 11, 1};
     for (int i = 0; i < 16; ++i)
-        EXPECT_FLOAT_EQ(track->keys[1][i], mapped[i]) << i;
+        EXPECT_FLOAT_EQ(track.keys[1][i], mapped[i]) << i;
 }
 
 TEST_F(MotionTest, InterpolatesWrapsAndLeavesTheFourthColumn)
 {
     data.write("m.vyn", fixtures::motion_file({walking("hand_r", 10), walking("Nobody", 10)}));
-    ASSERT_EQ(motion_load("m.vyn"), 1);
+    ASSERT_EQ(load("m.vyn"), 1);
     ObjectScene s({"Head", "Hand_R"});
     Matrix4& world = s->objects[1].world_matrix;
     world[3] = 7.0f;
@@ -91,7 +97,7 @@ TEST_F(MotionTest, InterpolatesWrapsAndLeavesTheFourthColumn)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.m);
-        motion_apply(s.scene, c.m);
+        motion_apply(&motion, s.scene, c.m);
         EXPECT_FLOAT_EQ(world[12], c.x);
         EXPECT_FLOAT_EQ(world[14], 100.0f + c.x / 10.0f);  // the file's second axis
         EXPECT_FLOAT_EQ(world[13], -c.x / 10.0f);
@@ -100,37 +106,80 @@ TEST_F(MotionTest, InterpolatesWrapsAndLeavesTheFourthColumn)
     EXPECT_FLOAT_EQ(world[3], 7.0f);
     EXPECT_FLOAT_EQ(world[15], 5.0f);
     // The object was found once, ignoring case; the head was never touched.
-    EXPECT_EQ(motion_track(0)->bound_object, &s->objects[1]);
-    EXPECT_EQ(motion_track(1)->bound_object, nullptr);
+    EXPECT_EQ(motion.bound[0], &s->objects[1]);
+    EXPECT_EQ(motion.bound[1], nullptr);
     EXPECT_FLOAT_EQ(s->objects[0].world_matrix[12], 0.0f);
 
     // The frame length scales motion time.
-    motion_frame_length = 1.0f;
-    motion_apply(s.scene, 1.5f);
+    motion.frame_length = 1.0f;
+    motion_apply(&motion, s.scene, 1.5f);
     EXPECT_FLOAT_EQ(world[12], 15.0f);
 }
 
 TEST_F(MotionTest, BindingsStayUntilUnbound)
 {
     data.write("m.vyn", fixtures::motion_file({walking("Hand_R", 3)}));
-    ASSERT_EQ(motion_load("m.vyn"), 1);
+    ASSERT_EQ(load("m.vyn"), 1);
     ObjectScene first({"Hand_R"});
     ObjectScene second({"Other", "Hand_R"});
-    motion_apply(first.scene, 3.0f);
-    motion_apply(second.scene, 3.0f);
+    motion_apply(&motion, first.scene, 3.0f);
+    motion_apply(&motion, second.scene, 3.0f);
     EXPECT_FLOAT_EQ(first->objects[0].world_matrix[12], 10.0f);
     EXPECT_FLOAT_EQ(second->objects[1].world_matrix[12], 0.0f);
-    motion_unbind();
-    motion_apply(second.scene, 3.0f);
+    motion_unbind(&motion);
+    motion_apply(&motion, second.scene, 3.0f);
     EXPECT_FLOAT_EQ(second->objects[1].world_matrix[12], 10.0f);
+
+    // Selecting a clip starts it unbound; a clip that held no file, or none,
+    // leaves the current motion and its bindings as they are.
+    motion_select(&motion, &clip);
+    EXPECT_EQ(motion.bound[0], nullptr);
+    motion_apply(&motion, first.scene, 3.0f);
+    const MotionClip unread;
+    motion_select(&motion, &unread);
+    motion_select(&motion, nullptr);
+    EXPECT_EQ(motion.clip, &clip);
+    EXPECT_EQ(motion.bound[0], &first->objects[0]);
+}
+
+// Two players of one clip: each keeps its own bindings and frame length, and
+// unbinding one leaves the other bound.
+TEST_F(MotionTest, PlayersOfOneClipKeepTheirOwnBindings)
+{
+    data.write("m.vyn", fixtures::motion_file({walking("Hand_R", 3)}));
+    ASSERT_EQ(motion_read(&clip, "m.vyn"), 1);
+    Motion one, two;
+    motion_select(&one, &clip);
+    motion_select(&two, &clip);
+    two.frame_length = 1.5f;
+    ObjectScene first({"Hand_R"});
+    ObjectScene second({"Other", "Hand_R"});
+    motion_apply(&one, first.scene, 3.0f);
+    motion_apply(&two, second.scene, 3.0f);
+    EXPECT_EQ(one.bound[0], &first->objects[0]);
+    EXPECT_EQ(two.bound[0], &second->objects[1]);
+    EXPECT_FLOAT_EQ(first->objects[0].world_matrix[12], 10.0f);
+    EXPECT_FLOAT_EQ(second->objects[1].world_matrix[12], 0.0f);  // two keys on: wrapped
+
+    // Each poses the object it found, whatever scene it is handed.
+    motion_apply(&one, second.scene, 1.5f);
+    motion_apply(&two, first.scene, 1.5f);
+    EXPECT_FLOAT_EQ(first->objects[0].world_matrix[12], 5.0f);
+    EXPECT_FLOAT_EQ(second->objects[1].world_matrix[12], 10.0f);
+
+    motion_unbind(&one);
+    EXPECT_EQ(one.bound[0], nullptr);
+    EXPECT_EQ(two.bound[0], &second->objects[1]);
+    motion_apply(&one, second.scene, 3.0f);
+    EXPECT_EQ(one.bound[0], &second->objects[1]);
 }
 
 TEST_F(MotionTest, TracksOfFewerThanTwoKeysAreSkipped)
 {
     data.write("m.vyn", fixtures::motion_file({walking("One", 1), walking("None", 0)}));
-    ASSERT_EQ(motion_load("m.vyn"), 1);
+    ASSERT_EQ(load("m.vyn"), 1);
     ObjectScene s({"One", "None"});
-    motion_apply(s.scene, 10.0f);
+    motion_apply(&motion, s.scene, 10.0f);
     EXPECT_FLOAT_EQ(s->objects[0].world_matrix[12], 0.0f);
     EXPECT_FLOAT_EQ(s->objects[0].world_matrix[13], 0.0f);
     EXPECT_FLOAT_EQ(s->objects[1].world_matrix[0], 1.0f);
@@ -141,11 +190,10 @@ TEST_F(MotionTest, ANewFileReplacesTheTracksAndBadHeadersChangeNothing)
     data.write("five.vyn", fixtures::motion_file({walking("A", 2), walking("B", 2), walking("C", 2),
                                                   walking("D", 2), walking("E", 2)}));
     data.write("three.vyn", fixtures::motion_file({walking("X", 2), walking("Y", 2), walking("Z", 2)}));
-    ASSERT_EQ(motion_load("five.vyn"), 1);
-    ASSERT_EQ(motion_load("three.vyn"), 1);
-    EXPECT_EQ(motion_track_count(), 3);
-    EXPECT_STREQ(motion_track(2)->name, "Z");
-    EXPECT_EQ(motion_track(3), nullptr);
+    ASSERT_EQ(motion_read(&clip, "five.vyn"), 1);
+    ASSERT_EQ(motion_read(&clip, "three.vyn"), 1);
+    ASSERT_EQ(clip.tracks.size(), 3u);
+    EXPECT_STREQ(clip.tracks[2].name, "Z");
 
     Bytes terminator = fixtures::motion_file({walking("Q", 2)});
     terminator[63] = ' ';  // the 64th byte must be the zero
@@ -155,14 +203,23 @@ TEST_F(MotionTest, ANewFileReplacesTheTracksAndBadHeadersChangeNothing)
     data.write("l.vyn", letter);
     for (const char* name : {"t.vyn", "l.vyn"}) {
         testing::internal::CaptureStdout();
-        EXPECT_EQ(motion_load(name), 0);
+        EXPECT_EQ(motion_read(&clip, name), 0);
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "header mismatch\n");
     }
     testing::internal::CaptureStdout();
-    EXPECT_EQ(motion_load("missing.vyn"), 0);
+    EXPECT_EQ(motion_read(&clip, "missing.vyn"), 0);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-    EXPECT_EQ(motion_track_count(), 3);
-    EXPECT_STREQ(motion_track(0)->name, "X");
+    EXPECT_TRUE(clip.read);
+    ASSERT_EQ(clip.tracks.size(), 3u);
+    EXPECT_STREQ(clip.tracks[0].name, "X");
+
+    // A clip that no file was read into stays unread.
+    MotionClip fresh;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(motion_read(&fresh, "t.vyn"), 0);
+    testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(fresh.read);
+    EXPECT_TRUE(fresh.tracks.empty());
 }
 
 TEST_F(MotionTest, LongestNamesAndMostKeysAndTracksAreRead)
@@ -172,11 +229,11 @@ TEST_F(MotionTest, LongestNamesAndMostKeysAndTracksAreRead)
         tracks.push_back(walking(std::to_string(i), i == 0 ? MOTION_MAX_KEYS : 2));
     tracks[1].name = std::string(63, 'n');
     data.write("max.vyn", fixtures::motion_file(tracks));
-    ASSERT_EQ(motion_load("max.vyn"), 1);
-    EXPECT_EQ(motion_track_count(), 30);
-    EXPECT_EQ(motion_track(0)->key_count, 400);
-    EXPECT_FLOAT_EQ(motion_track(0)->keys[399][12], 3990.0f);
-    EXPECT_EQ(std::string(motion_track(1)->name), std::string(63, 'n'));
+    ASSERT_EQ(motion_read(&clip, "max.vyn"), 1);
+    ASSERT_EQ(clip.tracks.size(), 30u);
+    ASSERT_EQ(clip.tracks[0].keys.size(), 400u);
+    EXPECT_FLOAT_EQ(clip.tracks[0].keys[399][12], 3990.0f);
+    EXPECT_EQ(std::string(clip.tracks[1].name), std::string(63, 'n'));
 }
 
 using MotionDeathTest = MotionTest;
@@ -214,7 +271,7 @@ TEST_F(MotionDeathTest, FilesPastTheLimitsOrCutShortAreRefused)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         data.write(c.name, c.file);
-        EXPECT_FATAL(motion_load(c.name), c.message);
+        EXPECT_FATAL(motion_read(&clip, c.name), c.message);
     }
 }
 

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -23,7 +24,8 @@ namespace {
 constexpr uint32_t WHITE = 0xFFFFFF;
 
 // A scene drawn into a guarded frame and depth buffer from a camera, a light
-// frame beside it, and a 256 x 256 light view.
+// frame beside it, a 256 x 256 light view and the light's own state. The
+// frame's rasterizer draws both the scene and the light, as in the show.
 struct LightRig {
     SceneHolder scene;
     std::vector<uint32_t> texture = solid_texture(64, rgb(120, 120, 120));
@@ -33,6 +35,7 @@ struct LightRig {
     View view{};
     View light_view{};
     Light light{};
+    std::unique_ptr<ProjectedLight> projected = std::make_unique<ProjectedLight>();
 
     explicit LightRig(int objects, int vertices = 64, int faces = 64)
     {
@@ -67,13 +70,14 @@ struct LightRig {
         view_set_target(&view, frame.view.pixels, frame.view.depth_buffer, 1280);
         scene_transform(scene.scene, &view);
         view_sort(&view, 1);
-        view_draw(&view);
+        view_draw(&view, frame.raster);
         view_clear(&view);
 
         view_set_target(&view, light_frame.view.pixels, frame.view.depth_buffer, 1280);
         light_view.projector_image = projector.data();
-        view_load_projector_image(&light_view);
-        draw_projected_light(&light, scene.scene, &view, &light_view, intensity);
+        view_load_projector_image(&light_view, *projected);
+        draw_projected_light(*projected, frame.raster, &light, scene.scene, &view, &light_view,
+                             intensity);
     }
 
     std::array<int, 2> project(Vec3 p) const
@@ -144,7 +148,7 @@ TEST(ProjectedLight, NearerCubeShadowsTheFartherOne)
 
     // The light buffer is black where the cubes stood in the light's view
     // and keeps the picture around them.
-    const uint32_t* buffer = light_buffer_pixels();
+    const uint32_t* buffer = rig.projected->pixels;
     EXPECT_EQ(buffer[128 * 256 + 128], 0u);
     EXPECT_EQ(buffer[128 * 256 + 88], 0u);  // the far cube, beside the near one
     EXPECT_EQ(buffer[2 * 256 + 2], WHITE);   // past both cubes
@@ -186,7 +190,7 @@ TEST(ProjectedLight, SceneOutsideTheLightLeavesEverythingAsItWas)
     rig.light.target = {0, 0, -30};
     rig.draw();
     EXPECT_EQ(rig.lit_pixels(), 0);
-    const uint32_t* buffer = light_buffer_pixels();
+    const uint32_t* buffer = rig.projected->pixels;
     for (int i = 0; i < 256 * 256; ++i)
         ASSERT_EQ(buffer[i], WHITE) << i;
 }
@@ -207,15 +211,14 @@ TEST(ProjectedLight, MorePendingPolygonsThanTheRingHoldsAreAllBlackedOut)
     }
     add_object(rig.scene.scene, "disc", p, {}, t);
     rig.look({0, 0, -12}, {0, 0, 2});
-    const int flushed_before = projected_light_early_flushes();
     rig.draw();
 
     EXPECT_NE(rig.drawn({0.5f, 0.5f, 2}), 0u);
     EXPECT_GT(rig.lit({1.5f, 0.5f, 2}) & 0xFF, 200u);
-    EXPECT_GE(projected_light_early_flushes() - flushed_before, slices - PROJECTED_RING_SIZE);
+    EXPECT_GE(rig.projected->early_flushes, slices - PROJECTED_RING_SIZE);
     // Every polygon ended black in the light buffer: the disc spans about
     // 3 / 12 * 221 = 55 pixels from the centre there.
-    const uint32_t* buffer = light_buffer_pixels();
+    const uint32_t* buffer = rig.projected->pixels;
     for (int y = 100; y < 156; ++y)
         for (int x = 100; x < 156; ++x) {
             const float dx = x - 127.5f, dy = y - 127.5f;

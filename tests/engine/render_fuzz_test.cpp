@@ -138,6 +138,9 @@ TEST(RenderFuzz, RandomScenesStayOnTheTarget)
     Dice dice(20240611);
     const int scenes = std::getenv("CORVANE_FUZZ_SCENES") ? std::atoi(std::getenv("CORVANE_FUZZ_SCENES")) : 150;
     int listed = 0, drawn = 0;
+    // One rasterizer for every scene, so that a selection and set-up left by
+    // one target and material meet the next, as they do in the show.
+    Rasterizer raster;
     for (int n = 0; n < scenes; ++n) {
         RandomScene scene(dice);
         Scene* s = scene.holder.scene;
@@ -175,9 +178,9 @@ TEST(RenderFuzz, RandomScenesStayOnTheTarget)
             scene_transform(s, &view);
             view_sort(&view, dice.below(2));
             switch (dice.below(3)) {
-            case 0: view_draw(&view); break;
-            case 1: view_draw_forward(&view); break;
-            default: view_draw_chained(&view); break;
+            case 0: view_draw(&view, raster); break;
+            case 1: view_draw_forward(&view, raster); break;
+            default: view_draw_chained(&view, raster); break;
             }
             listed += view.face_count;
             view_clear(&view);

@@ -95,9 +95,9 @@ struct Frame {
         scene_transform(s, &view);
         view_sort(&view, sort ? 1 : 0);
         if (forward)
-            view_draw_forward(&view);
+            view_draw_forward(&view, target.raster);
         else
-            view_draw(&view);
+            view_draw(&view, target.raster);
         view_clear(&view);
     }
 

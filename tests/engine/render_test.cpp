@@ -314,7 +314,7 @@ TEST(FaceList, CapacityBoundsListingAndDrawing)
     object_transform(o, &rig.view);
     EXPECT_EQ(rig.view.face_count, 20);
     view_sort(&rig.view, 1);
-    view_draw(&rig.view);
+    view_draw(&rig.view, rig.target.raster);
     EXPECT_TRUE(rig.target.guards_intact());
     view_clear(&rig.view);
     EXPECT_EQ(rig.view.face_count, 0);
@@ -329,10 +329,10 @@ TEST(ViewDraw, UntexturedMaterials)
     rig.scene->faces[0].material = &rig.scene->materials[0];  // no texture, mode 0
     object_transform(&rig.scene->objects[0], &rig.view);
     ASSERT_EQ(rig.view.face_count, 1);
-    view_draw(&rig.view);
+    view_draw(&rig.view, rig.target.raster);
     EXPECT_EQ(rig.target.pixel(160, 120), 0x00FF00FFu);
     rig.scene->materials[0].mode = MODE_FLAT;
-    view_draw(&rig.view);
+    view_draw(&rig.view, rig.target.raster);
     EXPECT_EQ(rig.target.pixel(160, 120), 0u);
 }
 
@@ -351,11 +351,11 @@ TEST(ViewDraw, OrdersAndCornerValues)
     object_transform(&rig.scene->objects[0], &rig.view);
     view_sort(&rig.view, 1);  // far (red) face first
     ASSERT_EQ(rig.view.face_list[0], &rig.scene->faces[1]);
-    view_draw(&rig.view);
+    view_draw(&rig.view, rig.target.raster);
     EXPECT_EQ(rig.target.pixel(160, 125), rgb(255, 0, 0));
     EXPECT_EQ(rig.scene->vertices[1].u, 12.5f);
     EXPECT_EQ(rig.scene->vertices[1].shade, 128.0f);
-    view_draw_forward(&rig.view);
+    view_draw_forward(&rig.view, rig.target.raster);
     EXPECT_EQ(rig.target.pixel(160, 125), rgb(10, 20, 30));
 
     // Chained: each face of the chain brings its own shades and material.
@@ -370,7 +370,7 @@ TEST(ViewDraw, OrdersAndCornerValues)
     rig.scene->faces[0].next = &extra;
     rig.view.face_count = 1;
     rig.view.face_list[0] = &rig.scene->faces[0];
-    view_draw_chained(&rig.view);
+    view_draw_chained(&rig.view, rig.target.raster);
     EXPECT_EQ(rig.target.pixel(160, 125), rgb(63, 63, 63));
     EXPECT_EQ(rig.scene->vertices[0].shade, 64.0f);
     EXPECT_EQ(extra.clip_mask, rig.scene->faces[0].clip_mask);
@@ -400,7 +400,7 @@ TEST(Clipper, NearPlaneMakesFans)
 
     // Drawn as a fan of two triangles.
     rig.target.clear(0x00FF00FFu);
-    clip_and_draw_triangle(&rig.view, rig.textured, tri, CLIP_ALL);
+    clip_and_draw_triangle(rig.target.raster, &rig.view, rig.textured, tri, CLIP_ALL);
     int drawn = 0;
     for (int y = 0; y < 240; ++y)
         for (int x = 0; x < 320; ++x)
@@ -430,7 +430,7 @@ TEST(Clipper, AllSixPlanesGiveNineCorners)
     EXPECT_EQ(clip_polygon(&rig.view, tri, 3, 0, &out), 3);
     for (int order = 0; order < 2; ++order) {
         view_set_cull(&rig.view, order ? CULL_FRONT : CULL_BACK);
-        clip_and_draw_triangle(&rig.view, rig.textured, tri, CLIP_ALL);
+        clip_and_draw_triangle(rig.target.raster, &rig.view, rig.textured, tri, CLIP_ALL);
     }
     EXPECT_TRUE(rig.target.guards_intact());
 }
@@ -475,7 +475,7 @@ TEST(Clipper, CornersOffTheTargetArePulledBack)
             for (int k = 0; k < 3; ++k)
                 v[k].view_position = t[k];
             Vertex* tri[3] = {&v[0], &v[1], &v[2]};
-            clip_and_draw_triangle(&rig.view, rig.textured, tri, CLIP_ALL);
+            clip_and_draw_triangle(rig.target.raster, &rig.view, rig.textured, tri, CLIP_ALL);
             ASSERT_TRUE(rig.target.guards_intact());
         }
     // A screen-filling triangle reaches every edge pixel.

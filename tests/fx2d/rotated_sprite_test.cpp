@@ -15,9 +15,9 @@ class RotatedSprite : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        init_raster_tables();
         sprite_.assign(64 * 64, 0x00FFFFFF);
     }
+    Rasterizer raster_;
     std::vector<uint32_t> sprite_;
 };
 
@@ -32,7 +32,7 @@ int covered(const GuardedFrame& f)
 TEST_F(RotatedSprite, DiamondAtAngleZero)
 {
     GuardedFrame frame;
-    draw_sprite_rotated(160, 120, 64, 64, 0, frame.data(), sprite_.data(), 64, 64);
+    draw_sprite_rotated(raster_, 160, 120, 64, 64, 0, frame.data(), sprite_.data(), 64, 64);
     EXPECT_TRUE(frame.guards_intact());
     // Inside the diamond with corners (192,120), (160,152), (128,120), (160,88).
     for (auto [x, y] : {std::pair{160, 120}, {190, 120}, {160, 150}, {130, 120}, {160, 90}})
@@ -52,7 +52,7 @@ TEST_F(RotatedSprite, TexelZeroLandsAtTheRightHandCorner)
         for (int x = 0; x < 8; ++x)
             sprite_[y * 64 + x] = 0x00FF0000;   // the corner at texel (0, 0) red
     GuardedFrame frame;
-    draw_sprite_rotated(160, 120, 64, 64, 0, frame.data(), sprite_.data(), 64, 64);
+    draw_sprite_rotated(raster_, 160, 120, 64, 64, 0, frame.data(), sprite_.data(), 64, 64);
     EXPECT_EQ(frame.at(190, 120) & 0x00FF0000, 0x00FE0000u);
     EXPECT_EQ(frame.at(130, 120), 0u);
 }
@@ -62,8 +62,9 @@ TEST_F(RotatedSprite, FullTurnDrawsTheSamePixels)
     GuardedFrame a, b;
     // Off the pixel grid, so that no edge runs through pixel centres where
     // the rounding of cos and sin of a full turn could tip a pixel.
-    draw_sprite_rotated(100.37f, 80.61f, 50, 50, 0, a.data(), sprite_.data(), 64, 64);
-    draw_sprite_rotated(100.37f, 80.61f, 50, 50, 6.2831853f, b.data(), sprite_.data(), 64, 64);
+    draw_sprite_rotated(raster_, 100.37f, 80.61f, 50, 50, 0, a.data(), sprite_.data(), 64, 64);
+    draw_sprite_rotated(raster_, 100.37f, 80.61f, 50, 50, 6.2831853f, b.data(), sprite_.data(), 64,
+                        64);
     int different = 0;
     for (int i = 0; i < GuardedFrame::pixels; ++i)
         different += (a.data()[i] != 0) != (b.data()[i] != 0);
@@ -79,11 +80,12 @@ TEST_F(RotatedSprite, OffScreenPartsAreClipped)
                           {160, 260, 90}, {160, 120, 2000}, {1e30f, 5, 10}};
     for (const Case& c : cases) {
         GuardedFrame frame;
-        draw_sprite_rotated(c.x, c.y, c.w, c.w, 0.3f, frame.data(), sprite_.data(), 64, 64);
+        draw_sprite_rotated(raster_, c.x, c.y, c.w, c.w, 0.3f, frame.data(), sprite_.data(), 64,
+                            64);
         EXPECT_TRUE(frame.guards_intact()) << c.x << "," << c.y;
     }
     GuardedFrame corner;
-    draw_sprite_rotated(0, 0, 80, 80, 0, corner.data(), sprite_.data(), 64, 64);
+    draw_sprite_rotated(raster_, 0, 0, 80, 80, 0, corner.data(), sprite_.data(), 64, 64);
     EXPECT_NE(corner.at(0, 0), 0u);          // the visible quarter is drawn
     EXPECT_GT(covered(corner), 600);
 }
@@ -92,7 +94,7 @@ TEST_F(RotatedSprite, UnaddressableSizeDrawsNothing)
 {
     std::vector<uint32_t> odd(50 * 50, 0x00FFFFFF);
     GuardedFrame frame;
-    draw_sprite_rotated(160, 120, 64, 64, 0, frame.data(), odd.data(), 50, 50);
+    draw_sprite_rotated(raster_, 160, 120, 64, 64, 0, frame.data(), odd.data(), 50, 50);
     EXPECT_EQ(covered(frame), 0);
 }
 

@@ -13,6 +13,7 @@
 #include "../engine/frame_png.h"
 #include "../raster/raster_fixture.h"
 #include "engine/animate.h"
+#include "engine/motion.h"
 #include "engine/render.h"
 #include "engine/view.h"
 #include "parts/dancefloor.h"
@@ -42,7 +43,8 @@ void add_camera(Scene* s, int key, Vec3 eye, Vec3 at, float roll)
 }
 
 // A cube whose top is green, underside red and sides blue, floating 2
-// units over a floor mirror at y = 0 (the top face of a thin slab).
+// units over a floor mirror at y = 0 (the top face of a thin slab), with a
+// motion that plays nothing and the mirror's corners.
 struct MirrorRig {
     SceneHolder dancer;
     SceneHolder mirror_scene;
@@ -53,6 +55,8 @@ struct MirrorRig {
     View view{};
     MeshObject* cube = nullptr;
     MeshObject* mirror = nullptr;
+    Motion motion;
+    MirrorQuad quad{};
 
     // With `floor_in_dancer`, the slab belongs to the dancer's scene (the
     // dance floor); otherwise to a scene of its own (the box's mirror).
@@ -82,7 +86,7 @@ struct MirrorRig {
         if (!floor_in_dancer) {
             EXPECT_EQ(scene_link_hierarchy(m), 1);
         }
-        mirror_quad_from_object(mirror);
+        mirror_quad_from_object(quad, mirror);
 
         view_create(&view, 3000, 320, 240);
         view_set_ambient(&view, 1, 1, 1);
@@ -90,6 +94,18 @@ struct MirrorRig {
         view_set_target(&view, target.view.pixels, target.view.depth_buffer, 1280);
     }
     ~MirrorRig() { std::free(view.face_list); }
+
+    // The passes at keyframe 0 from the dancer scene's camera `camera`, with
+    // this rig's rasterizer, motion and mirror quad.
+    void mirror_pass(int camera)
+    {
+        mirror_dancer_pass(target.raster, motion, quad, dancer.scene, mirror_scene.scene, mirror,
+                           &view, camera, 0);
+    }
+    int floor_pass(int camera)
+    {
+        return dancefloor_pass(target.raster, motion, quad, dancer.scene, mirror, &view, camera, 0);
+    }
 
     std::array<int, 2> project(Vec3 p) const
     {
@@ -116,7 +132,7 @@ struct MirrorRig {
 TEST(MirrorPass, TheReflectionShowsTheCubesUnderside)
 {
     MirrorRig rig({0, 4, -6}, {0, 0, 0});
-    mirror_dancer_pass(rig.dancer.scene, rig.mirror_scene.scene, rig.mirror, &rig.view, 0, 0);
+    rig.mirror_pass(0);
     save_frame_png(rig.target.view.pixels, 320, 240, 320, "mirror_pass");
     EXPECT_TRUE(rig.target.guards_intact());
     // The real cube shows its top; its reflection under the floor shows the
@@ -133,7 +149,7 @@ TEST(MirrorPass, TheReflectionIsCutToTheMirrorsOutline)
     // A mirror that begins at x = 0.2: only the part of the reflection seen
     // through it is drawn.
     MirrorRig rig({0, 4, -6}, {0, 0, 0}, false, 3.2f);
-    mirror_dancer_pass(rig.dancer.scene, rig.mirror_scene.scene, rig.mirror, &rig.view, 0, 0);
+    rig.mirror_pass(0);
     EXPECT_TRUE(rig.target.guards_intact());
     EXPECT_EQ(rig.at({0.4f, -1.5f, 0}), RED);
     EXPECT_EQ(rig.at({-0.3f, -1.5f, 0}), 0u);
@@ -142,7 +158,7 @@ TEST(MirrorPass, TheReflectionIsCutToTheMirrorsOutline)
 TEST(MirrorPass, AMirrorOutOfSightDrawsNoReflection)
 {
     MirrorRig rig({0, 4, -6}, {0, 0, 0}, false, 60);
-    mirror_dancer_pass(rig.dancer.scene, rig.mirror_scene.scene, rig.mirror, &rig.view, 0, 0);
+    rig.mirror_pass(0);
     EXPECT_TRUE(rig.target.guards_intact());
     EXPECT_EQ(rig.at({0, 2.5f, 0}), GREEN);
     EXPECT_EQ(rig.count(RED), 0);
@@ -150,8 +166,8 @@ TEST(MirrorPass, AMirrorOutOfSightDrawsNoReflection)
     // The portal itself refuses such a mirror and leaves the planes alone.
     Plane plane;
     Matrix4 reflection;
-    mirror_place(rig.mirror, &rig.view, &plane, &reflection);
-    EXPECT_EQ(mirror_portal(&rig.view), 0);
+    mirror_place(rig.quad, rig.mirror, &rig.view, &plane, &reflection);
+    EXPECT_EQ(mirror_portal(rig.quad, &rig.view), 0);
     EXPECT_EQ(rig.view.plane_count, 5);
 }
 
@@ -164,7 +180,7 @@ TEST(MirrorPass, PortalPlanesPassThroughTheEyeAndTheMirror)
     scene_copy_node_matrices(rig.mirror_scene.scene);
     Plane plane;
     Matrix4 reflection;
-    mirror_place(rig.mirror, &rig.view, &plane, &reflection);
+    mirror_place(rig.quad, rig.mirror, &rig.view, &plane, &reflection);
     // The world plane is the slab's top; the reflection maps y to -y.
     EXPECT_NEAR(plane.ny * plane.d, 0.0f, 1e-6f);
     Vec3 p{1, 2, 3}, q;
@@ -173,7 +189,7 @@ TEST(MirrorPass, PortalPlanesPassThroughTheEyeAndTheMirror)
     EXPECT_NEAR(q.y, -2, 1e-5f);
     EXPECT_NEAR(q.z, 3, 1e-5f);
 
-    ASSERT_EQ(mirror_portal(&rig.view), 1);
+    ASSERT_EQ(mirror_portal(rig.quad, &rig.view), 1);
     const int n = rig.view.plane_count - 1;
     EXPECT_GE(n, 3);
     for (int i = 0; i < n; ++i)
@@ -197,7 +213,7 @@ TEST(MirrorPass, PortalPlanesPassThroughTheEyeAndTheMirror)
 TEST(DanceFloorPass, TheFloorMirrorsTheSceneItBelongsTo)
 {
     MirrorRig rig({0, 4, -6}, {0, 0, 0}, true);
-    EXPECT_EQ(dancefloor_pass(rig.dancer.scene, rig.mirror, &rig.view, 0, 0), 1);
+    EXPECT_EQ(rig.floor_pass(0), 1);
     save_frame_png(rig.target.view.pixels, 320, 240, 320, "dancefloor_pass");
     EXPECT_TRUE(rig.target.guards_intact());
     EXPECT_EQ(rig.at({0, 2.5f, 0}), GREEN);
@@ -209,7 +225,7 @@ TEST(DanceFloorPass, WhenTheFacingTestFailsNoReflectionIsDrawn)
     // Rolled upside down, the floor's normal turned into camera space points
     // against itself.
     MirrorRig rig({0, 4, -6}, {0, 0, 0}, true, 0, 180);
-    EXPECT_EQ(dancefloor_pass(rig.dancer.scene, rig.mirror, &rig.view, 0, 0), 0);
+    EXPECT_EQ(rig.floor_pass(0), 0);
     EXPECT_TRUE(rig.target.guards_intact());
     EXPECT_EQ(rig.at({0, 2.5f, 0}), GREEN);
     EXPECT_EQ(rig.count(RED), 0);
@@ -218,9 +234,9 @@ TEST(DanceFloorPass, WhenTheFacingTestFailsNoReflectionIsDrawn)
 TEST(MirrorPass, AMissingCameraDrawsNothing)
 {
     MirrorRig rig({0, 4, -6}, {0, 0, 0});
-    mirror_dancer_pass(rig.dancer.scene, rig.mirror_scene.scene, rig.mirror, &rig.view, 3, 0);
-    box_dancer_pass(rig.dancer.scene, &rig.view, -1, 0);
-    EXPECT_EQ(dancefloor_pass(rig.dancer.scene, rig.mirror, &rig.view, 7, 0), 0);
+    rig.mirror_pass(3);
+    box_dancer_pass(rig.target.raster, rig.motion, rig.dancer.scene, &rig.view, -1, 0);
+    EXPECT_EQ(rig.floor_pass(7), 0);
     EXPECT_EQ(rig.count(0), 320 * 240);
 }
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
+#include <memory>
 #include <vector>
 
 #include "parts/silhouettes.h"
@@ -19,8 +19,9 @@ std::vector<uint32_t> frame_with(std::initializer_list<int> zeros)
     return f;
 }
 
+// Each test starts from an empty store (2.3 MB, so on the heap).
 struct SilhouetteStoreTest : ::testing::Test {
-    void SetUp() override { std::memset(&silhouettes, 0, sizeof silhouettes); }
+    std::unique_ptr<SilhouetteStore> store = std::make_unique<SilhouetteStore>();
 };
 
 TEST_F(SilhouetteStoreTest, RecordsOnlyExactZeroPixelsIntoTheCountersMask)
@@ -29,23 +30,23 @@ TEST_F(SilhouetteStoreTest, RecordsOnlyExactZeroPixelsIntoTheCountersMask)
     f[1] = 0xFF000000u;  // a set top byte is not black
     f[2] = 0x00000001u;
     for (int i = 0; i < 11; ++i)
-        record_silhouette(f.data());
-    EXPECT_EQ(silhouettes.count, 11);
+        record_silhouette(*store, f.data());
+    EXPECT_EQ(store->count, 11);
     // Mask 10 lives in bit 2 of plane 1.
-    EXPECT_EQ(silhouettes.planes[1][0], 0x07);
-    EXPECT_EQ(silhouettes.planes[1][7], 0x07);
-    EXPECT_EQ(silhouettes.planes[1][76799], 0x07);
-    EXPECT_EQ(silhouettes.planes[1][1], 0);
-    EXPECT_EQ(silhouettes.planes[1][2], 0);
-    EXPECT_EQ(silhouettes.planes[0][0], 0xFF);
+    EXPECT_EQ(store->planes[1][0], 0x07);
+    EXPECT_EQ(store->planes[1][7], 0x07);
+    EXPECT_EQ(store->planes[1][76799], 0x07);
+    EXPECT_EQ(store->planes[1][1], 0);
+    EXPECT_EQ(store->planes[1][2], 0);
+    EXPECT_EQ(store->planes[0][0], 0xFF);
 }
 
 TEST_F(SilhouetteStoreTest, StampUsesMaskFModuloTheCount)
 {
     // 200 masks as after the warm-up; mask k has pixel k set.
     for (int k = 0; k < 200; ++k)
-        record_silhouette(frame_with({k}).data());
-    ASSERT_EQ(silhouettes.count, 200);
+        record_silhouette(*store, frame_with({k}).data());
+    ASSERT_EQ(store->count, 200);
 
     struct Case {
         int f, bit, pixel;
@@ -53,7 +54,7 @@ TEST_F(SilhouetteStoreTest, StampUsesMaskFModuloTheCount)
     for (const Case& c : {Case{205, 3, 5}, Case{5, 0, 5}, Case{199, 7, 199}, Case{400, 1, 0},
                           Case{-1, 2, 199}}) {
         std::vector<uint8_t> buffer(SILHOUETTE_PIXELS, 0x10);
-        stamp_silhouette(buffer.data(), c.bit, c.f);
+        stamp_silhouette(*store, buffer.data(), c.bit, c.f);
         for (int i = 0; i < 200; ++i)
             ASSERT_EQ(buffer[static_cast<size_t>(i)], i == c.pixel ? (0x10 | (1 << c.bit)) : 0x10)
                 << "f " << c.f << " pixel " << i;
@@ -63,10 +64,10 @@ TEST_F(SilhouetteStoreTest, StampUsesMaskFModuloTheCount)
 TEST_F(SilhouetteStoreTest, NothingIsStampedBeforeAnyMaskOrForABitOutsideAByte)
 {
     std::vector<uint8_t> buffer(SILHOUETTE_PIXELS, 0);
-    stamp_silhouette(buffer.data(), 0, 3);
-    record_silhouette(frame_with({4}).data());
-    stamp_silhouette(buffer.data(), 8, 0);
-    stamp_silhouette(buffer.data(), -1, 0);
+    stamp_silhouette(*store, buffer.data(), 0, 3);
+    record_silhouette(*store, frame_with({4}).data());
+    stamp_silhouette(*store, buffer.data(), 8, 0);
+    stamp_silhouette(*store, buffer.data(), -1, 0);
     for (uint8_t b : buffer)
         ASSERT_EQ(b, 0);
 }
@@ -74,12 +75,12 @@ TEST_F(SilhouetteStoreTest, NothingIsStampedBeforeAnyMaskOrForABitOutsideAByte)
 TEST_F(SilhouetteStoreTest, TheCounterWrapsAt240AndAReusedMaskHoldsOnlyTheNewFrame)
 {
     for (int k = 0; k < 240; ++k)
-        record_silhouette(frame_with({1}).data());
-    EXPECT_EQ(silhouettes.count, 0);
-    record_silhouette(frame_with({2}).data());
-    EXPECT_EQ(silhouettes.count, 1);
-    EXPECT_EQ(silhouettes.planes[0][1] & 1, 0);
-    EXPECT_EQ(silhouettes.planes[0][2] & 1, 1);
+        record_silhouette(*store, frame_with({1}).data());
+    EXPECT_EQ(store->count, 0);
+    record_silhouette(*store, frame_with({2}).data());
+    EXPECT_EQ(store->count, 1);
+    EXPECT_EQ(store->planes[0][1] & 1, 0);
+    EXPECT_EQ(store->planes[0][2] & 1, 1);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Small drawing targets for the rasterizer and pipeline tests: a frame and a
-// depth buffer inside guard bands that must stay untouched, a view on them,
-// textures that encode their own texel positions, and corner records.
+// depth buffer inside guard bands that must stay untouched, a view on them
+// and a rasterizer of their own, textures that encode their own texel
+// positions, and corner records.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -20,6 +21,8 @@ struct Target {
     std::vector<uint32_t> pixel_store;
     std::vector<int32_t> depth_store;
     View view{};
+    // Starts with mode 0 selected, like every new rasterizer.
+    Rasterizer raster;
 
     Target(int w, int h, uint32_t background = 0, int32_t depth = 0, int guard_rows = 2)
         : width(w), height(h), guard(guard_rows * w),
@@ -33,7 +36,13 @@ struct Target {
         view.depth_buffer = depth_store.data() + guard;
         view.row_bytes = w * 4;
         view.pitch = w;
-        init_raster_tables();
+    }
+
+    // Draws the three corner records with the material into the view
+    // through this target's rasterizer.
+    void draw(const Material* material, Vertex* a, Vertex* b, Vertex* c)
+    {
+        draw_triangle(raster, &view, material, a, b, c);
     }
 
     void clear(uint32_t background, int32_t depth = 0)
@@ -103,18 +112,6 @@ inline Vertex corner(float x, float y, float u = 0, float v = 0, float depth = 1
     c.v = v;
     c.depth = depth;
     return c;
-}
-
-// Points the rasterizer at the view, material and three corner records and
-// draws them.
-inline void draw(View* view, Material* material, Vertex* a, Vertex* b, Vertex* c)
-{
-    cur_view = view;
-    cur_material = material;
-    cur_a = a;
-    cur_b = b;
-    cur_c = c;
-    draw_triangle();
 }
 
 inline uint32_t rgb(uint32_t r, uint32_t g, uint32_t b)

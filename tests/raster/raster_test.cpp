@@ -22,9 +22,9 @@ struct Selection {
 
 TEST(SelectFillers, ModeWords)
 {
-    init_raster_tables();
+    Rasterizer r;
     Material m{};
-    cur_material = &m;  // the opacity fills read its level
+    r.material = &m;  // the opacity fills read its level
     const Selection table[] = {
         {0, walk_affine_depth, rows_affine_depth, span_copy_depth},
         {512, walk_affine_depth, rows_affine_depth, span_copy_depth},
@@ -48,55 +48,99 @@ TEST(SelectFillers, ModeWords)
         {0xA89 | 0x300, walk_persp_depth, rows_persp_depth, span_copy_depth},  // ignored bits
     };
     for (const Selection& s : table) {
-        select_fillers(s.mode);
-        EXPECT_EQ(cached_mode, s.mode);
-        EXPECT_EQ(triangle_routine, s.triangle) << s.mode;
-        EXPECT_EQ(row_walker, s.rows) << s.mode;
-        EXPECT_EQ(span_operation, s.span) << s.mode;
+        select_fillers(r, s.mode);
+        EXPECT_EQ(r.cached_mode, s.mode);
+        EXPECT_EQ(r.triangle_routine, s.triangle) << s.mode;
+        EXPECT_EQ(r.row_walker, s.rows) << s.mode;
+        EXPECT_EQ(r.span_operation, s.span) << s.mode;
     }
 
     // The flat fill takes its walker and colour and keeps the rest.
-    select_fillers(770);
-    flat_colour = 0x123456;
-    select_fillers(MODE_FLAT);
-    EXPECT_EQ(triangle_routine, walk_flat);
-    EXPECT_EQ(row_walker, rows_persp_rgb_depth);
-    EXPECT_EQ(span_operation, span_rgb_depth);
-    EXPECT_EQ(flat_colour, 0u);
+    select_fillers(r, 770);
+    r.flat_colour = 0x123456;
+    select_fillers(r, MODE_FLAT);
+    EXPECT_EQ(r.triangle_routine, walk_flat);
+    EXPECT_EQ(r.row_walker, rows_persp_rgb_depth);
+    EXPECT_EQ(r.span_operation, span_rgb_depth);
+    EXPECT_EQ(r.flat_colour, 0u);
+}
+
+// A grey texture under two opacity fills of one mode word (levels 178 and
+// 51) and a plain perspective fill.
+struct OpacityMaterials {
+    std::vector<uint32_t> texture = std::vector<uint32_t>(256 * 256, rgb(200, 200, 200));
+    Material strong = make_material(0x360, texture, 256, 256, 0.7f);
+    Material faint = make_material(0x360, texture, 256, 256, 0.2f);
+    Material plain = make_material(768, texture, 256, 256);
+};
+
+// Draws a small triangle at the target's top left with the material; it
+// covers pixel (1, 2).
+void draw_small_triangle(Target& target, const Material* material)
+{
+    Vertex a = corner(0, 1), b = corner(8, 1), c = corner(0, 9);
+    target.draw(material, &a, &b, &c);
 }
 
 TEST(SelectFillers, OpacityLevelIsTakenOnlyOnReselection)
 {
     Target target(32, 32);
-    std::vector<uint32_t> texture(256 * 256, rgb(200, 200, 200));
-    Material first = make_material(0x360, texture, 256, 256, 0.7f);
-    Material second = make_material(0x360, texture, 256, 256, 0.2f);
-    Material other = make_material(768, texture, 256, 256);
-
-    Vertex a = corner(0, 1), b = corner(8, 1), c = corner(0, 9);
-    draw(&target.view, &other, &a, &b, &c);
-    a = corner(0, 1), b = corner(8, 1), c = corner(0, 9);
-    draw(&target.view, &first, &a, &b, &c);
-    EXPECT_EQ(span_state.opacity_row, mul_table + 178 * 256);
+    OpacityMaterials m;
+    draw_small_triangle(target, &m.plain);
+    draw_small_triangle(target, &m.strong);
+    EXPECT_EQ(target.raster.span.opacity_row, mul_table.data() + 178 * 256);
 
     // Same mode word, other opacity: still level 178, and drawn with it.
     target.clear(0);
-    a = corner(0, 1), b = corner(8, 1), c = corner(0, 9);
-    draw(&target.view, &second, &a, &b, &c);
-    EXPECT_EQ(span_state.opacity_row, mul_table + 178 * 256);
+    draw_small_triangle(target, &m.faint);
+    EXPECT_EQ(target.raster.span.opacity_row, mul_table.data() + 178 * 256);
     EXPECT_EQ(target.pixel(1, 2), rgb(139, 139, 139));  // 200 * 178 / 256
 
     // A re-selection takes the new level: trunc(0.2 * 255) = 51.
-    draw(&target.view, &other, &a, &b, &c);
+    draw_small_triangle(target, &m.plain);
     target.clear(0);
-    a = corner(0, 1), b = corner(8, 1), c = corner(0, 9);
-    draw(&target.view, &second, &a, &b, &c);
-    EXPECT_EQ(span_state.opacity_row, mul_table + 51 * 256);
+    draw_small_triangle(target, &m.faint);
+    EXPECT_EQ(target.raster.span.opacity_row, mul_table.data() + 51 * 256);
     EXPECT_EQ(target.pixel(1, 2), rgb(39, 39, 39));
 }
 
+// Two rasterizers keep their own selections: one cached on an opacity fill
+// keeps its level and its target while the other selects other fills and
+// another opacity and draws.
+TEST(SelectFillers, TwoRasterizersKeepTheirOwnSelections)
+{
+    Target first(32, 32), second(32, 32);
+    OpacityMaterials m;
+    draw_small_triangle(first, &m.strong);
+    const Rasterizer cached = first.raster;
+    ASSERT_EQ(cached.span.opacity_row, mul_table.data() + 178 * 256);
+
+    for (const Material* material : {&m.plain, &m.faint}) {
+        second.clear(0);
+        draw_small_triangle(second, material);
+    }
+    EXPECT_EQ(second.raster.span.opacity_row, mul_table.data() + 51 * 256);
+    EXPECT_EQ(second.pixel(1, 2), rgb(39, 39, 39));  // 200 * 51 / 256
+
+    EXPECT_EQ(first.raster.cached_mode, cached.cached_mode);
+    EXPECT_EQ(first.raster.triangle_routine, cached.triangle_routine);
+    EXPECT_EQ(first.raster.row_walker, cached.row_walker);
+    EXPECT_EQ(first.raster.span_operation, cached.span_operation);
+    EXPECT_EQ(first.raster.span.opacity_row, cached.span.opacity_row);
+    EXPECT_EQ(first.raster.span.pixels, first.view.pixels);
+
+    // Drawn again with the same mode word: still its own level 178, into
+    // its own target.
+    first.clear(0);
+    draw_small_triangle(first, &m.faint);
+    EXPECT_EQ(first.pixel(1, 2), rgb(139, 139, 139));  // 200 * 178 / 256
+    EXPECT_EQ(second.pixel(1, 2), rgb(39, 39, 39));
+    EXPECT_TRUE(first.guards_intact());
+    EXPECT_TRUE(second.guards_intact());
+}
+
 int spy_calls = 0;
-void spy_span()
+void spy_span(SpanState&)
 {
     ++spy_calls;
 }
@@ -107,78 +151,69 @@ TEST(SelectFillers, SameModeWordKeepsTheSelection)
     std::vector<uint32_t> texture(32 * 32, 1);
     Material m = make_material(512, texture, 32, 32);
     Vertex a = corner(0, 1), b = corner(8, 1), c = corner(0, 9);
-    draw(&target.view, &m, &a, &b, &c);
-    span_operation = spy_span;
+    target.draw(&m, &a, &b, &c);
+    target.raster.span_operation = spy_span;
     spy_calls = 0;
     a = corner(0, 1), b = corner(8, 1), c = corner(0, 9);
-    draw(&target.view, &m, &a, &b, &c);
+    target.draw(&m, &a, &b, &c);
     EXPECT_EQ(spy_calls, 8);  // one call per row, through the kept pointer
-    select_fillers(0);
+}
+
+// Hands the rasterizer three corners and runs the set-up on them.
+int setup(Rasterizer& r, Vertex* a, Vertex* b, Vertex* c)
+{
+    r.a = a;
+    r.b = b;
+    r.c = c;
+    return setup_triangle(r);
 }
 
 TEST(SetupTriangle, SortAndLongEdgeSide)
 {
     Target target(64, 64);
     std::vector<uint32_t> texture(32 * 32, 1);
-    cur_view = &target.view;
+    Rasterizer& r = target.raster;
+    r.view = &target.view;
     Material m = make_material(512, texture, 32, 32);
-    cur_material = &m;
+    r.material = &m;
 
     // Flat top: the two top corners keep their order; A.x < B.x puts the
     // long edge on the left.
-    Vertex p = corner(10.5f, 20.25f), q = corner(30.5f, 20.25f), r = corner(20, 40.75f);
-    cur_a = &p;
-    cur_b = &q;
-    cur_c = &r;
-    ASSERT_EQ(setup_triangle(), 0);
-    EXPECT_EQ(cur_a, &p);
-    EXPECT_EQ(cur_b, &q);
-    EXPECT_EQ(cur_c, &r);
-    EXPECT_EQ(tri_setup.long_right, 0);
-    EXPECT_EQ(tri_setup.row_a, 21);
-    EXPECT_EQ(tri_setup.row_c, 41);
+    Vertex p = corner(10.5f, 20.25f), q = corner(30.5f, 20.25f), s = corner(20, 40.75f);
+    ASSERT_EQ(setup(r, &p, &q, &s), 0);
+    EXPECT_EQ(r.a, &p);
+    EXPECT_EQ(r.b, &q);
+    EXPECT_EQ(r.c, &s);
+    EXPECT_EQ(r.setup.long_right, 0);
+    EXPECT_EQ(r.setup.row_a, 21);
+    EXPECT_EQ(r.setup.row_c, 41);
 
     // Flat bottom: C.x > B.x puts the long edge on the right.
-    p = corner(20, 5), q = corner(10, 30), r = corner(30, 30);
-    cur_a = &p;
-    cur_b = &q;
-    cur_c = &r;
-    ASSERT_EQ(setup_triangle(), 0);
-    EXPECT_EQ(tri_setup.long_right, 1);
+    p = corner(20, 5), q = corner(10, 30), s = corner(30, 30);
+    ASSERT_EQ(setup(r, &p, &q, &s), 0);
+    EXPECT_EQ(r.setup.long_right, 1);
 
     // Otherwise the slopes decide.
-    p = corner(10, 5), q = corner(30, 15), r = corner(12, 40);
-    cur_a = &r;
-    cur_b = &q;
-    cur_c = &p;
-    ASSERT_EQ(setup_triangle(), 0);
-    EXPECT_EQ(cur_a, &p);
-    EXPECT_EQ(cur_b, &q);
-    EXPECT_EQ(tri_setup.long_right, 0);
-    EXPECT_FLOAT_EQ(tri_setup.slope_ab, 2.0f);
+    p = corner(10, 5), q = corner(30, 15), s = corner(12, 40);
+    ASSERT_EQ(setup(r, &s, &q, &p), 0);
+    EXPECT_EQ(r.a, &p);
+    EXPECT_EQ(r.b, &q);
+    EXPECT_EQ(r.setup.long_right, 0);
+    EXPECT_FLOAT_EQ(r.setup.slope_ab, 2.0f);
 
     // Corners above row 1 are squashed onto row 0 in their records.
-    p = corner(5, 0.6f), q = corner(20, -30), r = corner(10, 20);
-    cur_a = &p;
-    cur_b = &q;
-    cur_c = &r;
-    ASSERT_EQ(setup_triangle(), 0);
+    p = corner(5, 0.6f), q = corner(20, -30), s = corner(10, 20);
+    ASSERT_EQ(setup(r, &p, &q, &s), 0);
     EXPECT_EQ(p.screen_y, 0.0f);
     EXPECT_EQ(q.screen_y, 0.0f);
-    EXPECT_EQ(r.screen_y, 20.0f);
-    EXPECT_EQ(tri_setup.row_a, 0);
+    EXPECT_EQ(s.screen_y, 20.0f);
+    EXPECT_EQ(r.setup.row_a, 0);
 
     // Nothing to draw: zero area, or every corner on the same row.
-    p = corner(5, 5), q = corner(10, 10), r = corner(20, 20);
-    cur_a = &p;
-    cur_b = &q;
-    cur_c = &r;
-    EXPECT_EQ(setup_triangle(), 1);
-    p = corner(5, 5.25f), q = corner(30, 5.5f), r = corner(20, 6.0f);
-    cur_a = &p;
-    cur_b = &q;
-    cur_c = &r;
-    EXPECT_EQ(setup_triangle(), 1);
+    p = corner(5, 5), q = corner(10, 10), s = corner(20, 20);
+    EXPECT_EQ(setup(r, &p, &q, &s), 1);
+    p = corner(5, 5.25f), q = corner(30, 5.5f), s = corner(20, 6.0f);
+    EXPECT_EQ(setup(r, &p, &q, &s), 1);
 }
 
 // Reference coverage by the start rule, in double precision: rows from
@@ -238,7 +273,7 @@ TEST(StartRule, CoverageMatchesTheRule)
             a.r = b.r = c.r = a.g = b.g = c.g = a.b = b.b = c.b = 100;
             a.shade = b.shade = c.shade = 100;
             const std::string expected = reference_coverage(a, b, c, 16, 16);
-            draw(&target.view, &m, &a, &b, &c);
+            target.draw(&m, &a, &b, &c);
             EXPECT_EQ(target.coverage(0x808080, 0, 0, 16, 16), expected)
                 << "mode " << mode << " triangle " << t[0] << "," << t[1];
             EXPECT_TRUE(target.guards_intact());
@@ -255,14 +290,14 @@ TEST(StartRule, RightEdgeAtWidthAndBottomAtHeight)
         Material m = make_material(mode, texture, 32, 32);
         // Right edge on x = 320.0: column 319 is the last one drawn.
         Vertex a = corner(300, 100), b = corner(320.0f, 100), c = corner(320.0f, 140);
-        draw(&target.view, &m, &a, &b, &c);
+        target.draw(&m, &a, &b, &c);
         EXPECT_NE(target.pixel(319, 100), 0x808080u) << mode;
         EXPECT_NE(target.pixel(319, 138), 0x808080u) << mode;
         EXPECT_EQ(target.pixel(319, 139), 0x808080u) << mode;  // left edge at 319.5
         EXPECT_EQ(target.pixel(0, 101), 0x808080u) << mode;
         // Bottom corners on y = 240.0: row 239 is the last one drawn.
         a = corner(100, 200), b = corner(200, 240.0f), c = corner(0, 240.0f);
-        draw(&target.view, &m, &a, &b, &c);
+        target.draw(&m, &a, &b, &c);
         EXPECT_NE(target.pixel(3, 239), 0x808080u) << mode;
         EXPECT_EQ(target.pixel(2, 239), 0x808080u) << mode;  // left edge at 2.5 on row 239
         EXPECT_NE(target.pixel(197, 239), 0x808080u) << mode;
@@ -286,9 +321,9 @@ TEST(StartRule, SharedEdgesCoverOnce)
         Material m = make_material(96, texture, 32, 32, 1.0f);
         Vertex p0 = corner(q[0], q[1]), p1 = corner(q[2], q[3]), p2 = corner(q[4], q[5]),
                p3 = corner(q[6], q[7]);
-        draw(&target.view, &m, &p0, &p1, &p2);
+        target.draw(&m, &p0, &p1, &p2);
         p0 = corner(q[0], q[1]), p2 = corner(q[4], q[5]);
-        draw(&target.view, &m, &p0, &p2, &p3);
+        target.draw(&m, &p0, &p2, &p3);
         int covered = 0;
         for (int y = 0; y < 16; ++y)
             for (int x = 0; x < 16; ++x) {
@@ -305,9 +340,9 @@ TEST(FlatFill, BlackWithoutDepth)
     Target target(16, 16, 0xFFFFFF, 77);
     std::vector<uint32_t> texture(32 * 32, 0x123456);
     Material m = make_material(MODE_FLAT, texture, 32, 32);
-    flat_colour = 0x445566;  // selection resets it
+    target.raster.flat_colour = 0x445566;  // selection resets it
     Vertex a = corner(1, 1), b = corner(14, 1), c = corner(1, 14);
-    draw(&target.view, &m, &a, &b, &c);
+    target.draw(&m, &a, &b, &c);
     EXPECT_EQ(target.pixel(2, 2), 0u);
     EXPECT_EQ(target.depth(2, 2), 77);
 }

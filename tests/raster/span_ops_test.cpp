@@ -17,20 +17,19 @@ struct SpanBench {
     std::vector<uint32_t> frame;
     std::vector<int32_t> depth;
     std::vector<uint32_t> texture;
+    SpanState span{};
 
     explicit SpanBench(int n, uint32_t texel = 0) : frame(n, 0), depth(n, 0), texture(256 * 256, texel)
     {
-        init_raster_tables();
-        span_state = SpanState{};
-        span_state.dst = frame.data();
-        span_state.zptr = depth.data();
-        span_state.count = n;
-        span_state.texels = texture.data();
-        span_state.u_shift = 16;
-        span_state.u_mask = 255;
-        span_state.v_shift = 8;
-        span_state.v_mask = 0xFF00;
-        span_state.opacity_row = mul_table + (255 << 8);
+        span.dst = frame.data();
+        span.zptr = depth.data();
+        span.count = n;
+        span.texels = texture.data();
+        span.u_shift = 16;
+        span.u_mask = 255;
+        span.v_shift = 8;
+        span.v_mask = 0xFF00;
+        span.opacity_row = mul_table.data() + (255 << 8);
     }
 };
 
@@ -49,7 +48,6 @@ uint32_t per_channel(uint32_t t, uint32_t d, F f)
 
 TEST(RasterTables, ProductAndSaturatedSum)
 {
-    init_raster_tables();
     for (int a = 0; a < 256; ++a)
         for (int b = 0; b < 256; ++b) {
             ASSERT_EQ(mul_table[a * 256 + b], a * b / 256) << a << " " << b;
@@ -64,39 +62,39 @@ TEST(SpanOps, KnownValues)
     {
         SpanBench s(1, rgb(0, 0, 255));
         s.frame[0] = rgb(255, 0, 0);
-        span_state.z = 7;
-        span_half_depth();
+        s.span.z = 7;
+        span_half_depth(s.span);
         EXPECT_EQ(s.frame[0], rgb(127, 0, 127));
         EXPECT_EQ(s.depth[0], 7);
     }
     {
         SpanBench s(1, rgb(128, 128, 128));
         s.frame[0] = rgb(128, 128, 128);
-        span_add_opacity();
+        span_add_opacity(s.span);
         EXPECT_EQ(s.frame[0], rgb(255, 255, 255));
     }
     {
         SpanBench s(1, rgb(255, 255, 255));
         s.frame[0] = rgb(16, 32, 48);
         s.depth[0] = 5;
-        span_state.z = 9;
-        span_state.shade = 255 << 16;
-        span_add_shade_test();
+        s.span.z = 9;
+        s.span.shade = 255 << 16;
+        span_add_shade_test(s.span);
         EXPECT_EQ(s.frame[0], rgb(255, 255, 255));
         EXPECT_EQ(s.depth[0], 5);  // tested, not written
     }
     {
         SpanBench s(1, rgb(255, 128, 64));
-        span_state.shade = 128 << 16;
-        span_shade();
+        s.span.shade = 128 << 16;
+        span_shade(s.span);
         EXPECT_EQ(s.frame[0], rgb(127, 64, 32));
     }
     {
         SpanBench s(1, rgb(200, 100, 50));
-        span_state.r = 128 << 16;
-        span_state.g = 255 << 16;
-        span_state.b = 0;
-        span_rgb();
+        s.span.r = 128 << 16;
+        s.span.g = 255 << 16;
+        s.span.b = 0;
+        span_rgb(s.span);
         EXPECT_EQ(s.frame[0], rgb(100, 99, 0));
     }
 }
@@ -138,13 +136,13 @@ TEST(SpanOps, FormulasOnRandomPixels)
         for (const Case& c : cases) {
             SpanBench s(1, t);
             s.frame[0] = d;
-            span_state.shade = static_cast<int32_t>(i << 16 | (rng() & 0xFFFF));
-            span_state.r = static_cast<int32_t>(r << 16);
-            span_state.g = static_cast<int32_t>(g << 16);
-            span_state.b = static_cast<int32_t>(b << 16);
-            span_state.opacity_row = mul_table + (level << 8);
-            span_state.z = 1;
-            c.op();
+            s.span.shade = static_cast<int32_t>(i << 16 | (rng() & 0xFFFF));
+            s.span.r = static_cast<int32_t>(r << 16);
+            s.span.g = static_cast<int32_t>(g << 16);
+            s.span.b = static_cast<int32_t>(b << 16);
+            s.span.opacity_row = mul_table.data() + (level << 8);
+            s.span.z = 1;
+            c.op(s.span);
             ASSERT_EQ(s.frame[0], c.expected) << std::hex << "t " << t << " d " << d << " i " << i;
         }
     }
@@ -157,40 +155,40 @@ TEST(SpanOps, DepthTestPassesOnEqualityAndFailedPixelsStillStep)
     for (int x = 0; x < 256; ++x)
         s.texture[x] = static_cast<uint32_t>(x);
     s.depth = {100, 200, 100, -5};
-    span_state.u = 10 << 16;
-    span_state.du = 1 << 16;
-    span_state.z = 100;
-    span_state.dz = 1;
-    span_copy_depth();
+    s.span.u = 10 << 16;
+    s.span.du = 1 << 16;
+    s.span.z = 100;
+    s.span.dz = 1;
+    span_copy_depth(s.span);
     // z = 100 equals the stored 100 and draws; 101 < 200 fails; 102 and 103 pass.
     EXPECT_EQ(s.frame, (std::vector<uint32_t>{10, 0, 12, 13}));
     EXPECT_EQ(s.depth, (std::vector<int32_t>{100, 200, 102, 103}));
-    EXPECT_EQ(span_state.u, 14 << 16);
-    EXPECT_EQ(span_state.z, 104);
+    EXPECT_EQ(s.span.u, 14 << 16);
+    EXPECT_EQ(s.span.z, 104);
 }
 
 TEST(SpanOps, TextureWrapsAtMinusOne)
 {
     SpanBench s(1);
     s.texture = position_texture(256, 256);
-    span_state.texels = s.texture.data();
-    span_state.u = -65536;
-    span_state.v = 3 << 16;
-    span_copy();
+    s.span.texels = s.texture.data();
+    s.span.u = -65536;
+    s.span.v = 3 << 16;
+    span_copy(s.span);
     EXPECT_EQ(s.frame[0], (3u << 8) | 255u);
 
     // A 64 x 32 texture: u = v = 128.0 is column 32 of row 16.
     std::vector<uint32_t> small = position_texture(64, 32);
     Material m = make_material(512, small, 64, 32);
-    span_state.texels = small.data();
-    span_state.u_shift = m.u_shift;
-    span_state.u_mask = m.u_mask;
-    span_state.v_shift = m.v_shift;
-    span_state.v_mask = m.v_mask;
-    span_state.u = span_state.v = 128 << 16;
-    span_state.dst = s.frame.data();
-    span_state.count = 1;
-    span_copy();
+    s.span.texels = small.data();
+    s.span.u_shift = m.u_shift;
+    s.span.u_mask = m.u_mask;
+    s.span.v_shift = m.v_shift;
+    s.span.v_mask = m.v_mask;
+    s.span.u = s.span.v = 128 << 16;
+    s.span.dst = s.frame.data();
+    s.span.count = 1;
+    span_copy(s.span);
     EXPECT_EQ(s.frame[0], 32u | (16u << 8));
 }
 
@@ -211,31 +209,31 @@ TEST(SpanOps, SteppedValues)
     for (const Case& c : cases) {
         SpanBench s(5);
         if (!c.depth)
-            span_state.zptr = nullptr;
-        span_state.u = 1;
-        span_state.v = 2;
-        span_state.du = 10;
-        span_state.dv = 20;
-        span_state.z = 3;
-        span_state.dz = 30;
-        span_state.shade = 4;
-        span_state.dshade = 40;
-        span_state.r = 5;
-        span_state.dr = 50;
-        span_state.g = 6;
-        span_state.dg = 60;
-        span_state.b = 7;
-        span_state.db = 70;
-        c.op();
-        EXPECT_EQ(span_state.dst, s.frame.data() + 5);
-        EXPECT_EQ(span_state.u, 51);
-        EXPECT_EQ(span_state.v, 102);
-        EXPECT_EQ(span_state.zptr, c.depth ? s.depth.data() + 5 : nullptr);
-        EXPECT_EQ(span_state.z, c.depth ? 153 : 3);
-        EXPECT_EQ(span_state.shade, c.shade ? 204 : 4);
-        EXPECT_EQ(span_state.r, c.colour ? 255 : 5);
-        EXPECT_EQ(span_state.g, c.colour ? 306 : 6);
-        EXPECT_EQ(span_state.b, c.colour ? 357 : 7);
+            s.span.zptr = nullptr;
+        s.span.u = 1;
+        s.span.v = 2;
+        s.span.du = 10;
+        s.span.dv = 20;
+        s.span.z = 3;
+        s.span.dz = 30;
+        s.span.shade = 4;
+        s.span.dshade = 40;
+        s.span.r = 5;
+        s.span.dr = 50;
+        s.span.g = 6;
+        s.span.dg = 60;
+        s.span.b = 7;
+        s.span.db = 70;
+        c.op(s.span);
+        EXPECT_EQ(s.span.dst, s.frame.data() + 5);
+        EXPECT_EQ(s.span.u, 51);
+        EXPECT_EQ(s.span.v, 102);
+        EXPECT_EQ(s.span.zptr, c.depth ? s.depth.data() + 5 : nullptr);
+        EXPECT_EQ(s.span.z, c.depth ? 153 : 3);
+        EXPECT_EQ(s.span.shade, c.shade ? 204 : 4);
+        EXPECT_EQ(s.span.r, c.colour ? 255 : 5);
+        EXPECT_EQ(s.span.g, c.colour ? 306 : 6);
+        EXPECT_EQ(s.span.b, c.colour ? 357 : 7);
     }
 }
 
@@ -244,9 +242,9 @@ TEST(SpanOps, SteppedValues)
 TEST(SpanOps, ShadeIndexStaysOnTheTable)
 {
     SpanBench s(2, rgb(255, 255, 255));
-    span_state.shade = -1;        // just below 0.0
-    span_state.dshade = 0x1000001;  // to just past 256.0
-    span_shade();
+    s.span.shade = -1;        // just below 0.0
+    s.span.dshade = 0x1000001;  // to just past 256.0
+    span_shade(s.span);
     EXPECT_EQ(s.frame[0], rgb(254, 254, 254));
     EXPECT_EQ(s.frame[1], rgb(0, 0, 0));
 }

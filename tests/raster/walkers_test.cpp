@@ -53,7 +53,7 @@ TEST(Walkers, TexturePositionsAtEveryPixel)
         Material m = make_material(mode, texture, 256, 256);
         Vertex v[3];
         position_corners(v, 2.0f);
-        draw(&target.view, &m, &v[0], &v[1], &v[2]);
+        target.draw(&m, &v[0], &v[1], &v[2]);
         const int covered = for_covered(target, 0xFF000000u, [&](int x, int y, uint32_t p) {
             ASSERT_EQ(p, static_cast<uint32_t>(x | (y << 8))) << "mode " << mode << " at " << x << "," << y;
             if (!(mode & MODE_NO_DEPTH)) {
@@ -90,7 +90,7 @@ TEST(Walkers, IntensityAndColourAtEveryPixel)
         Material m = make_material(c.mode, white, 32, 32);
         Vertex v[3];
         position_corners(v, 2.0f);
-        draw(&target.view, &m, &v[0], &v[1], &v[2]);
+        target.draw(&m, &v[0], &v[1], &v[2]);
         const int covered = for_covered(target, bg, [&](int x, int y, uint32_t p) {
             ASSERT_EQ(p, c.expected(x, y)) << "mode " << c.mode << " at " << x << "," << y;
         });
@@ -110,7 +110,7 @@ TEST(Walkers, AffineWithoutDepthPositions)
     Material m = make_material(96, texture, 256, 256, 1.0f);
     Vertex v[3];
     position_corners(v, 2.0f);
-    draw(&target.view, &m, &v[0], &v[1], &v[2]);
+    target.draw(&m, &v[0], &v[1], &v[2]);
     const int covered = for_covered(target, 0xFF000000u, [&](int x, int y, uint32_t p) {
         ASSERT_EQ(p, rgb(0, y * 255 / 256, x * 255 / 256)) << x << "," << y;
         ASSERT_EQ(target.depth(x, y), 0);
@@ -131,7 +131,7 @@ TEST(Walkers, DepthValuesFollowInverseDepth)
         for (int k = 0; k < 3; ++k)
             v[k].depth = depth[k];
         const Vertex ref[3] = {v[0], v[1], v[2]};
-        draw(&target.view, &m, &v[0], &v[1], &v[2]);
+        target.draw(&m, &v[0], &v[1], &v[2]);
         // Plane through the corners' w, in double precision.
         const double x0 = ref[0].screen_x, y0 = ref[0].screen_y;
         const double x1 = ref[1].screen_x - x0, y1 = ref[1].screen_y - y0;
@@ -160,12 +160,12 @@ struct SpanRun {
 std::vector<SpanRun> runs;
 SpanOperation recorded_op = nullptr;
 
-void record_run()
+void record_run(SpanState& span)
 {
-    const ptrdiff_t offset = span_state.dst - span_state.pixels;
-    runs.push_back({static_cast<int>(offset / span_state.pitch), static_cast<int>(offset % span_state.pitch),
-                    span_state.count, span_state.u, span_state.v, span_state.du, span_state.dv});
-    recorded_op();
+    const ptrdiff_t offset = span.dst - span.pixels;
+    runs.push_back({static_cast<int>(offset / span.pitch), static_cast<int>(offset % span.pitch),
+                    span.count, span.u, span.v, span.du, span.dv});
+    recorded_op(span);
 }
 
 // Perspective-correct u at a pixel, from the corners in double precision.
@@ -201,12 +201,11 @@ TEST(Walkers, PerspectiveRunsOfSixteen)
         Vertex v[3] = {corner(10, 10, 0, 0, 1), corner(47, 10, 200, 0, 4), corner(10, 60, 0, 100, 2)};
         const Vertex ref[3] = {v[0], v[1], v[2]};
         Vertex d[3] = {corner(0, 1), corner(1, 1), corner(0, 2)};
-        draw(&target.view, &m, &d[0], &d[1], &d[2]);  // selects the fillers
-        recorded_op = span_operation;
-        span_operation = record_run;
+        target.draw(&m, &d[0], &d[1], &d[2]);  // selects the fillers
+        recorded_op = target.raster.span_operation;
+        target.raster.span_operation = record_run;
         runs.clear();
-        draw(&target.view, &m, &v[0], &v[1], &v[2]);
-        span_operation = recorded_op;
+        target.draw(&m, &v[0], &v[1], &v[2]);
 
         std::vector<SpanRun> row10, row39, row59;
         for (const SpanRun& r : runs) {

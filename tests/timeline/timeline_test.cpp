@@ -7,28 +7,35 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
+
+#include "parts/show.h"
 
 namespace {
 
 struct Call {
-    uint32_t* frame;
-    float t, start, end, progress;
-    int param;
+    const Show* show;
+    Cue cue;
 };
 
 std::vector<Call> calls;
 
-int capture(uint32_t* frame, float t, float start, float end, float progress, int param)
+void capture(Show& show, const Cue& cue)
 {
-    calls.push_back({frame, t, start, end, progress, param});
-    return 0;
+    calls.push_back({&show, cue});
+}
+
+// A show that was never set up: the capturing routines only pass it on.
+std::unique_ptr<Show> bare_show()
+{
+    return std::make_unique<Show>();
 }
 
 // The show's script with every row calling the capturing routine.
 std::vector<TimelineEvent> captured_script()
 {
-    std::vector<TimelineEvent> rows(timeline_events, timeline_events + 65);
+    std::vector<TimelineEvent> rows(timeline_events, timeline_events + TIMELINE_EVENT_COUNT);
     for (TimelineEvent& row : rows)
         row.routine = capture;
     return rows;
@@ -57,14 +64,17 @@ TEST(RunEvents, ShowScriptAtKnownTimes)
         {-0.01f, {}, 1, "before the start"},
     };
     std::vector<TimelineEvent> script = captured_script();
+    const auto show = bare_show();
     uint32_t frame[4] = {};
     for (const DispatchCase& c : cases) {
         calls.clear();
-        EXPECT_EQ(run_events(frame, script.data(), 65, c.t), c.result) << c.what;
+        EXPECT_EQ(run_events(*show, frame, script.data(), TIMELINE_EVENT_COUNT, c.t), c.result)
+            << c.what;
         ASSERT_EQ(calls.size(), c.rows.size()) << c.what;
         for (size_t k = 0; k < calls.size(); ++k) {
             const TimelineEvent& row = timeline_events[c.rows[k]];
-            const Call& call = calls[k];
+            const Cue& call = calls[k].cue;
+            EXPECT_EQ(calls[k].show, show.get()) << c.what;
             EXPECT_EQ(call.frame, frame) << c.what;
             EXPECT_EQ(call.t, c.t) << c.what;
             EXPECT_EQ(call.start, row.start) << c.what << " row " << c.rows[k];
@@ -80,19 +90,20 @@ TEST(RunEvents, ShowScriptAtKnownTimes)
 TEST(RunEvents, ProgressAndParamsOfKnownRows)
 {
     std::vector<TimelineEvent> script = captured_script();
+    const auto show = bare_show();
     calls.clear();
-    run_events(nullptr, script.data(), 65, 0.0f);
+    run_events(*show, nullptr, script.data(), TIMELINE_EVENT_COUNT, 0.0f);
     ASSERT_EQ(calls.size(), 2u);
-    EXPECT_EQ(calls[0].param, 0);  // catwalk, first camera
-    EXPECT_EQ(calls[1].param, 1);  // title
-    EXPECT_EQ(calls[0].progress, 0.0f);
-    EXPECT_EQ(calls[1].progress, 0.0f);
+    EXPECT_EQ(calls[0].cue.param, 0);  // catwalk, first camera
+    EXPECT_EQ(calls[1].cue.param, 1);  // title
+    EXPECT_EQ(calls[0].cue.progress, 0.0f);
+    EXPECT_EQ(calls[1].cue.progress, 0.0f);
 
     calls.clear();
-    run_events(nullptr, script.data(), 65, 31.75f);
+    run_events(*show, nullptr, script.data(), TIMELINE_EVENT_COUNT, 31.75f);
     ASSERT_EQ(calls.size(), 2u);
-    EXPECT_EQ(calls[1].param, 4);
-    EXPECT_EQ(calls[1].progress, 0.5f);
+    EXPECT_EQ(calls[1].cue.param, 4);
+    EXPECT_EQ(calls[1].cue.progress, 0.5f);
 }
 
 TEST(RunEvents, NullRoutinesAndRowsNotYetStarted)
@@ -113,15 +124,16 @@ TEST(RunEvents, NullRoutinesAndRowsNotYetStarted)
         {6.0f, 1, 0},   // on the end of the last row
         {6.5f, 0, 0},
     };
+    const auto show = bare_show();
     for (const auto& c : cases) {
         calls.clear();
-        EXPECT_EQ(run_events(nullptr, table, 3, c.t), c.result) << c.t;
+        EXPECT_EQ(run_events(*show, nullptr, table, 3, c.t), c.result) << c.t;
         ASSERT_EQ(calls.size(), c.called) << c.t;
         if (c.called) {
-            EXPECT_EQ(calls[0].param, 8);
+            EXPECT_EQ(calls[0].cue.param, 8);
         }
     }
-    EXPECT_EQ(run_events(nullptr, table, 0, 0.5f), 0) << "empty table";
+    EXPECT_EQ(run_events(*show, nullptr, table, 0, 0.5f), 0) << "empty table";
 }
 
 // The whole show with the envelope over a frame, as the shell steps it: it
@@ -129,8 +141,9 @@ TEST(RunEvents, NullRoutinesAndRowsNotYetStarted)
 TEST(TimelineStep, RunsTheShowToItsEnd)
 {
     select_blenders(320, 240, 0);
+    const auto show = bare_show();
     std::vector<uint32_t> frame(320 * 240, 0x00FFFFFF);
-    EXPECT_EQ(timeline_step(frame.data(), 0.0f), 2);
+    EXPECT_EQ(timeline_step(*show, frame.data(), 0.0f), 2);
     EXPECT_EQ(frame[0], 0u);
     EXPECT_EQ(frame[320 * 240 - 1], 0u);
 
@@ -138,16 +151,16 @@ TEST(TimelineStep, RunsTheShowToItsEnd)
     int last = 1;
     for (int step = 0; last != 0; ++step) {
         t = step * 0.05f;
-        last = timeline_step(frame.data(), t);
+        last = timeline_step(*show, frame.data(), t);
         ASSERT_LT(step, 10000);
     }
     EXPECT_GT(t, 266.0f);
     EXPECT_LT(t, 266.1f);
 
     std::fill(frame.begin(), frame.end(), 0x00123456);
-    EXPECT_EQ(timeline_step(frame.data(), 266.0f), 1);
+    EXPECT_EQ(timeline_step(*show, frame.data(), 266.0f), 1);
     EXPECT_EQ(frame[100], 0x00123456u);  // past the envelope's last key: untouched
-    EXPECT_EQ(timeline_step(frame.data(), 300.0f), 0);
+    EXPECT_EQ(timeline_step(*show, frame.data(), 300.0f), 0);
     select_blenders(320, 240, 1);
 }
 
