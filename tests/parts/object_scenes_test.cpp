@@ -134,34 +134,12 @@ TEST_F(ObjectScenes, TheCubeMeshesTheBallsAndChainsWhereTheyMerge)
 }
 
 // Every row of these routines in the script draws, at its start, middle and
-// end, and writes nothing outside the frame.
+// end, and writes nothing outside the frame; the twisting object is down to
+// a thin sheet at its end.
 TEST_F(ObjectScenes, TheirRowsOfTheScriptDrawInsideTheFrame)
 {
-    const EventRoutine mine[] = {city_scene, dings_scene, cube_scene};
-    constexpr int guard = 2 * FRAME_WIDTH;
-    constexpr uint32_t GUARD = 0xA5A5A5A5u;
-    std::vector<uint32_t> store(FRAME_PIXELS + 2 * guard, GUARD);
-    uint32_t* work = store.data() + guard;
-    int rows = 0;
-    for (const TimelineEvent& e : timeline_events) {
-        if (std::find(std::begin(mine), std::end(mine), e.routine) == std::end(mine))
-            continue;
-        ++rows;
-        for (float f : {0.0f, 0.5f, 0.99f}) {
-            std::fill(work, work + FRAME_PIXELS, 0u);
-            const float t = e.start + f * (e.end - e.start);
-            e.routine(*show, Cue{work, t, e.start, e.end, (t - e.start) / (e.end - e.start), e.param});
-            for (int i = 0; i < guard; ++i) {
-                ASSERT_EQ(store[static_cast<size_t>(i)], GUARD) << t;
-                ASSERT_EQ(store[static_cast<size_t>(guard + FRAME_PIXELS + i)], GUARD) << t;
-            }
-            // The twisting object is down to a thin sheet at its end.
-            EXPECT_GT(std::count_if(work, work + FRAME_PIXELS,
-                                    [](uint32_t p) { return (p & 0xFFFFFF) != 0; }),
-                      FRAME_PIXELS / 50)
-                << "t " << t << " param " << e.param;
-        }
-    }
+    const int rows =
+        play_rows_inside_the_frame(*show, {city_scene, dings_scene, cube_scene}, FRAME_PIXELS / 50);
     EXPECT_EQ(rows, 7);
 }
 
