@@ -26,11 +26,10 @@ struct CubeBalls {
     ~CubeBalls() { scene_free(&scene); }
 };
 
-void metaball_pass(benchmark::State& state)
+// At show time t: where the balls are on their orbits.
+void metaball_pass(benchmark::State& state, float t)
 {
     static CubeBalls cube;
-    // Show time in tenths of a second: where the balls are on their orbits.
-    const float t = static_cast<float>(state.range(0)) / 10.0f;
     cube_place_balls(cube.balls, &cube.scene, t, 0.5f);
     MeshObject* object = &cube.scene.objects[0];
     for (auto _ : state) {
@@ -43,5 +42,7 @@ void metaball_pass(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(metaball_pass)->Name("metaball_pass")->Arg(1450)->Arg(1500)->Arg(1590)->Arg(1650)
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(metaball_pass, t145, 145.0f)->Name("metaball_pass/at_145s")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(metaball_pass, t150, 150.0f)->Name("metaball_pass/at_150s")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(metaball_pass, t159, 159.0f)->Name("metaball_pass/at_159s")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(metaball_pass, t165, 165.0f)->Name("metaball_pass/at_165s")->Unit(benchmark::kMicrosecond);
