@@ -1,7 +1,9 @@
 // Motion track files and their playback onto a scene's mesh objects.
 #include "engine/motion.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -126,7 +128,9 @@ void motion_apply(Motion* motion, Scene* scene, float m)
     if (!motion->clip || !std::isfinite(m / motion->frame_length))
         return;
     const std::vector<MotionTrack>& tracks = motion->clip->tracks;
-    for (size_t i = 0; i < tracks.size(); ++i) {
+    // A clip holds at most as many tracks as there are bindings.
+    const size_t count = std::min(tracks.size(), std::size(motion->bound));
+    for (size_t i = 0; i < count; ++i) {
         MeshObject*& object = motion->bound[i];
         if (!object)
             object = scene_find_object(scene, tracks[i].name);

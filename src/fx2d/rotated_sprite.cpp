@@ -67,4 +67,7 @@ void draw_sprite_rotated(Rasterizer& raster, float x, float y, float w, float h,
     const ScreenCorner second[3] = {corners[0], corners[2], corners[1]};
     draw_clipped(raster, &view, &material, first, records);
     draw_clipped(raster, &view, &material, second, records);
+    // The view and material live only for this call.
+    raster.view = nullptr;
+    raster.material = nullptr;
 }

@@ -247,6 +247,7 @@ void decoder_reset_stream()
     image_position = stream_base;
     format_pending = false;
     frames_read = 0;
+    fill = 0;   // a part block of the stream before belongs to it
     start_pending = true;
     skip_bytes = 0;
     if (image != nullptr && mpg123_open_handle(handle, nullptr) == MPG123_OK)

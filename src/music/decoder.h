@@ -21,7 +21,7 @@ void music_unload();
 size_t music_read(void* destination, size_t item_size, size_t item_count);
 
 // Forgets the stream state: the next frame is searched from scratch, after
-// any RIFF wave header at the start of the image.
+// any RIFF wave header at the start of the image, and the block is emptied.
 void decoder_reset_stream();
 // 1 when the next frame has been read, 0 at the end of the image or on a
 // frame the library rejects.

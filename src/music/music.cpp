@@ -3,9 +3,12 @@
 // plays the looping buffers by itself.
 #include "music/music.h"
 
+#include <cstring>
+
 #include "music/decoder.h"
 #include "music/pcm_channels.h"
 #include "music/sound.h"
+#include "platform/sound_device.h"
 #include "platform/window.h"
 
 namespace {
@@ -26,6 +29,7 @@ struct MusicState {
     int buffers_to_create = 1;
     int next_half = 0;
     int playing = 0;
+    int paused = 0;      // stopped by pause_music, to go on where it stopped
     int first_update = 1;
     float last_update_time = 0.0f;
     int end_of_stream = 0;
@@ -76,6 +80,71 @@ int decode_one_frame()
     return 1;
 }
 
+// Restarts the stream at the start time and decodes until the first block
+// has gone into half 0, or the stream has ended. The buffers need the output
+// rate, which the first decoded frame tells.
+void prefill_from_start_time()
+{
+    decoder_set_start(music.start_time);
+    decoder_reset_stream();
+    music.next_half = 0;
+    while (music.next_half == 0) {
+        if (!decode_one_frame())
+            break;
+        if (music.buffers_to_create) {
+            create_channel_buffers();
+            music.buffers_to_create = 0;
+        }
+    }
+}
+
+// The channel buffers that exist, main buffer first.
+int channel_buffers(SoundBuffer* out[2])
+{
+    int n = 0;
+    for (SoundBuffer* b : {music.left, music.right, music.middle})
+        if (b != nullptr && n < 2)
+            out[n++] = b;
+    return n;
+}
+
+// Stops every channel buffer, all on the same sample.
+void stop_channel_buffers()
+{
+    SoundBuffer* buffers[2];
+    const int n = channel_buffers(buffers);
+    SoundDeviceHold hold;
+    for (int i = 0; i < n; ++i)
+        sound_buffer_stop(buffers[i]);
+}
+
+// Fills a whole channel buffer with silence (8-bit samples are unsigned).
+void silence_buffer(SoundBuffer* buffer)
+{
+    if (!sound_buffer_lock(buffer, 0, MUSIC_BUFFER_BYTES))
+        return;
+    const int silent = buffer->bits == 8 ? 0x80 : 0;
+    std::memset(buffer->part1, silent, static_cast<size_t>(buffer->size1));
+    if (buffer->part2 != nullptr)
+        std::memset(buffer->part2, silent, static_cast<size_t>(buffer->size2));
+    sound_buffer_unlock(buffer);
+}
+
+// Starts the channel buffers at their start, both on the same sample.
+void play_from_start()
+{
+    SoundDeviceHold hold;
+    int rate = decoder_output_rate();
+    if (music.stereo) {
+        if (music.left != nullptr)
+            sound_buffer_play(music.left, 0, rate, 255, -127);
+        if (music.right != nullptr)
+            sound_buffer_play(music.right, 0, rate, 255, 127);
+    } else if (music.middle != nullptr) {
+        sound_buffer_play(music.middle, 0, rate, 255, 0);
+    }
+}
+
 void write_channel(SoundBuffer* buffer, const char* name, int offset, ChannelRegion* region, bool* locked)
 {
     *locked = false;
@@ -111,19 +180,7 @@ int open_music(void* window, const MusicOptions& options)
         return fail_open();
     if (music_load("music\\elt56.mp3") == nullptr)
         return fail_open();
-    decoder_set_start(music.start_time);
-    decoder_reset_stream();
-    music.next_half = 0;
-    // Pre-fill half 0. The buffers need the output rate, which the first
-    // decoded frame tells.
-    while (music.next_half == 0) {
-        if (!decode_one_frame())
-            break;
-        if (music.buffers_to_create) {
-            create_channel_buffers();
-            music.buffers_to_create = 0;
-        }
-    }
+    prefill_from_start_time();
     if (music.next_half == 0) {
         // The stream ended before a whole half: a missing, empty, short or
         // broken soundtrack means no music; but a late start in a good
@@ -203,16 +260,69 @@ void start_music()
 {
     if (music.sound_disabled)
         return;
-    int rate = decoder_output_rate();
-    if (music.stereo) {
-        if (music.left != nullptr)
-            sound_buffer_play(music.left, 0, rate, 255, -127);
-        if (music.right != nullptr)
-            sound_buffer_play(music.right, 0, rate, 255, 127);
-    } else if (music.middle != nullptr) {
-        sound_buffer_play(music.middle, 0, rate, 255, 0);
-    }
+    play_from_start();
     music.playing = 1;
+}
+
+void pause_music()
+{
+    if (music.sound_disabled || !music.playing)
+        return;
+    stop_channel_buffers();
+    music.playing = 0;
+    music.paused = 1;
+}
+
+void resume_music()
+{
+    if (music.sound_disabled || !music.paused)
+        return;
+    SoundBuffer* buffers[2];
+    const int n = channel_buffers(buffers);
+    SoundDeviceHold hold;
+    // Every buffer goes on from the main buffer's cursor, so the channels
+    // stay on the same sample.
+    const int position = n > 0 ? sound_buffer_position(buffers[0]) : -1;
+    for (int i = 0; i < n; ++i)
+        sound_buffer_play(buffers[i], position >= 0 ? position : 0, buffers[i]->rate, buffers[i]->volume,
+                          buffers[i]->pan);
+    music.paused = 0;
+    music.playing = 1;
+}
+
+void seek_music(float seconds)
+{
+    const float start = seconds > 0.0f ? seconds : 0.0f;
+    music.start_time = start;
+    if (music.sound_disabled)
+        return;
+    const bool was_playing = music.playing != 0;
+    stop_channel_buffers();
+    music.playing = 0;
+    // The streaming starts over as open_music leaves it, over silent buffers.
+    music.first_update = 1;
+    music.last_update_time = 0.0f;
+    music.end_of_stream = 0;
+    music.tail_blocks = 0;
+    music.previous_position = 0;
+    music.wrap_total = 0;
+    SoundBuffer* buffers[2];
+    const int n = channel_buffers(buffers);
+    for (int i = 0; i < n; ++i)
+        silence_buffer(buffers[i]);
+    prefill_from_start_time();
+    if (music.next_half == 0) {
+        // Near the end: what is left of the music, then silence.
+        decoder_flush_tail();
+        music.tail_blocks = 2;
+    }
+    if (was_playing) {
+        play_from_start();
+        music.playing = 1;
+    } else {
+        for (int i = 0; i < n; ++i)
+            sound_device_set_position(buffers[i]->buffer, 0);
+    }
 }
 
 void update_music(float t)
@@ -245,16 +355,14 @@ void stop_music()
 {
     if (music.sound_disabled)
         return;
-    if (music.left != nullptr)
-        sound_buffer_stop(music.left);
-    if (music.right != nullptr)
-        sound_buffer_stop(music.right);
-    if (music.middle != nullptr)
-        sound_buffer_stop(music.middle);
+    stop_channel_buffers();
     music.playing = 0;
+    music.paused = 0;
     music_unload();
     release_buffers();
     sound_close();
+    // Closed: every later music call does nothing, as before open_music.
+    music.sound_disabled = 1;
 }
 
 int music_time(float* seconds)

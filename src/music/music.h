@@ -22,6 +22,15 @@ void start_music();
 // Decodes ahead of the play cursor; t is the show time in seconds.
 void update_music(float t);
 void stop_music();
+
+// Stops the music where it is, picture and sound held together; update_music
+// and music_time do nothing until resume_music goes on from the same sample.
+void pause_music();
+void resume_music();
+// Starts the soundtrack again `seconds` in, exact to the sample as
+// start_seconds does, from the file image already in memory; it plays at
+// once, or, paused, when resume_music comes. music_time counts from there.
+void seek_music(float seconds);
 // Seconds of music played (from the main buffer's play cursor); 0 when there
 // is no playing music, and *seconds is left alone.
 int music_time(float* seconds);

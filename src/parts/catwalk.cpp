@@ -26,7 +26,8 @@ int scene_pass(Show& show, uint32_t* frame, float k, int j, float m, bool copy_n
         return 0;
     Motion& motion = show.memory.motion;
     motion_unbind(&motion);
-    fill_buffer32(show.catwalk_frames.light_frame, LIGHT_FRAME_BASE, sizeof show.catwalk_frames.light_frame);
+    uint32_t* light_frame = show.catwalk_frames.light_frame;
+    fill_buffer32(light_frame, LIGHT_FRAME_BASE, sizeof show.catwalk_frames.light_frame);
     fill_buffer32(show.depth_frame, 0, sizeof show.depth_frame);
     view_set_cull(&show.main_view, CULL_BACK);
     view_set_cull(&show.light_view, CULL_BACK);

@@ -114,8 +114,9 @@ void show_keep_setup_state(Show& show);
 
 // Puts back what the routines change (their memory, the scenes' animated
 // state, the views, the rasterizer's selection, the scratch and depth
-// frames, the 2D effects' carried state) as it was right after set-up, without loading anything. After a
-// reset, playing from time T gives the frames a fresh start at T gives.
+// frames, the 2D effects' carried state) as it was right after set-up,
+// without loading anything. After a reset, playing from time T gives the
+// frames a fresh start at T gives.
 void show_reset(Show& show);
 
 // Makes the motion file `path` (one of MOTION_FILES, read by the set-up) the

@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <thread>
 
 namespace {
 using SteadyClock = std::chrono::steady_clock;
@@ -36,11 +37,25 @@ void clock_advance_frame()
         ++fixed_steps;
 }
 
+double clock_steps_seconds(int64_t steps)
+{
+    if (rate_numerator <= 0)
+        return 0.0;
+    return static_cast<double>(steps * rate_denominator) / static_cast<double>(rate_numerator);
+}
+
 double clock_seconds()
 {
     if (rate_numerator > 0)
-        return static_cast<double>(fixed_steps * rate_denominator) / static_cast<double>(rate_numerator);
+        return clock_steps_seconds(fixed_steps);
     return clock_real_seconds();
+}
+
+void clock_rest_ms(int ms)
+{
+    if (rate_numerator > 0 || ms <= 0)
+        return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
 double clock_real_seconds()
@@ -62,6 +77,13 @@ ClockMark clock_mark()
     mark.steps = fixed_steps;
     mark.seconds = clock_seconds();
     return mark;
+}
+
+double clock_seconds_since(const ClockMark& mark)
+{
+    if (rate_numerator > 0)
+        return clock_steps_seconds(fixed_steps - mark.steps);
+    return clock_seconds() - mark.seconds;
 }
 
 int64_t samples_in_steps(int64_t steps, int rate, int64_t numerator, int64_t denominator)

@@ -28,12 +28,23 @@ double clock_seconds();
 // frame-rate report of fixed-step runs and for timing frames).
 double clock_real_seconds();
 
+// Fixed-step mode: the seconds `steps` steps last, steps x denominator /
+// numerator, computed as clock_seconds computes the time after that many
+// steps; 0 on the real clock.
+double clock_steps_seconds(int64_t steps);
+
+// Lets the processor rest for about `ms` milliseconds on the real clock (a
+// paused show has nothing to draw); returns at once under fixed steps.
+void clock_rest_ms(int ms);
+
 // A point on the clock, to count sound samples from.
 struct ClockMark {
     int64_t steps = 0;      // fixed step: the step count then
     double seconds = 0.0;   // real clock: the time then
 };
 ClockMark clock_mark();
+// Seconds on the clock since `mark`: whole steps under fixed steps.
+double clock_seconds_since(const ClockMark& mark);
 // Whole sample frames at `rate` Hz in the clock's time since `mark`. Under
 // fixed steps this is exact (no rounding carried from step to step).
 int64_t clock_samples_since(const ClockMark& mark, int rate);

@@ -60,6 +60,20 @@ void sound_device_set_tap(const SoundTap& new_tap)
     tap = new_tap;
 }
 
+// The back ends' holds nest: SDL's audio lock is recursive, and the headless
+// device has caught up with the clock on the outer one.
+SoundDeviceHold::SoundDeviceHold() : held_(backend != nullptr)
+{
+    if (held_)
+        backend->enter();
+}
+
+SoundDeviceHold::~SoundDeviceHold()
+{
+    if (held_ && backend != nullptr)
+        backend->leave();
+}
+
 void sound_device_play_to_clock()
 {
     if (backend == nullptr)

@@ -48,6 +48,20 @@ struct SoundTap {
 };
 void sound_device_set_tap(const SoundTap& tap);
 
+// Holds the device for as long as it lives, so that the calls made meanwhile
+// reach the mixer as one change: the channel buffers stop, or start, on the
+// same sample. Nothing while the device is closed.
+class SoundDeviceHold {
+public:
+    SoundDeviceHold();
+    ~SoundDeviceHold();
+    SoundDeviceHold(const SoundDeviceHold&) = delete;
+    SoundDeviceHold& operator=(const SoundDeviceHold&) = delete;
+
+private:
+    bool held_;
+};
+
 // Plays everything up to the clock now (the headless device otherwise plays
 // lazily, when next touched). Nothing when closed.
 void sound_device_play_to_clock();

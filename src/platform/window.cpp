@@ -4,7 +4,11 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <strings.h>
+
+#include "platform/clock.h"
 
 #include "platform/platform.h"
 #include "platform/sdl_window.h"
@@ -14,6 +18,34 @@ namespace {
 SDL_Window* main_window = nullptr;
 bool quit_posted = false;
 int quit_code = 0;
+// Keys pressed by script, in time order, and the point their times count from.
+std::vector<ScriptedKey> scripted_keys;
+size_t next_scripted_key = 0;
+ClockMark scripted_keys_mark;
+
+struct KeyName {
+    const char* name;
+    int code;
+};
+constexpr KeyName KEY_NAMES[] = {
+    {"Escape", KEY_ESCAPE}, {"Space", KEY_SPACE},         {"Left", KEY_LEFT},
+    {"Right", KEY_RIGHT},   {"PageUp", KEY_PAGE_UP},      {"PageDown", KEY_PAGE_DOWN},
+    {"Home", KEY_HOME},     {"Period", KEY_PERIOD},       {"Comma", KEY_COMMA},
+};
+
+bool take_scripted_key(WindowMessage* message)
+{
+    if (next_scripted_key >= scripted_keys.size())
+        return false;
+    const ScriptedKey& key = scripted_keys[next_scripted_key];
+    if (clock_seconds_since(scripted_keys_mark) < key.seconds)
+        return false;
+    ++next_scripted_key;
+    *message = WindowMessage{};
+    message->type = MessageType::key_down;
+    message->key = key.key;
+    return true;
+}
 
 // SDL key codes to the Windows virtual-key numbers the key log records.
 int virtual_key(SDL_Keycode key)
@@ -29,20 +61,22 @@ int virtual_key(SDL_Keycode key)
     case SDLK_BACKSPACE: return 0x08;
     case SDLK_TAB: return 0x09;
     case SDLK_RETURN: return 0x0D;
-    case SDLK_SPACE: return 0x20;
-    case SDLK_PAGEUP: return 0x21;
-    case SDLK_PAGEDOWN: return 0x22;
+    case SDLK_SPACE: return KEY_SPACE;
+    case SDLK_PAGEUP: return KEY_PAGE_UP;
+    case SDLK_PAGEDOWN: return KEY_PAGE_DOWN;
     case SDLK_END: return 0x23;
-    case SDLK_HOME: return 0x24;
-    case SDLK_LEFT: return 0x25;
+    case SDLK_HOME: return KEY_HOME;
+    case SDLK_LEFT: return KEY_LEFT;
     case SDLK_UP: return 0x26;
-    case SDLK_RIGHT: return 0x27;
+    case SDLK_RIGHT: return KEY_RIGHT;
     case SDLK_DOWN: return 0x28;
     case SDLK_INSERT: return 0x2D;
     case SDLK_DELETE: return 0x2E;
     case SDLK_LSHIFT: case SDLK_RSHIFT: return 0x10;
     case SDLK_LCTRL: case SDLK_RCTRL: return 0x11;
     case SDLK_LALT: case SDLK_RALT: return 0x12;
+    case SDLK_COMMA: return KEY_COMMA;
+    case SDLK_PERIOD: return KEY_PERIOD;
     default: return 0;
     }
 }
@@ -70,6 +104,7 @@ bool translate_event(const SDL_Event& event, WindowMessage* message)
         }
         message->type = MessageType::key_down;
         message->key = virtual_key(event.key.keysym.sym);
+        message->repeat = event.key.repeat != 0;
         return true;
     case SDL_MOUSEMOTION:
         message->type = MessageType::set_cursor;
@@ -104,6 +139,23 @@ bool window_create(const char* caption)
     return main_window != nullptr;
 }
 
+int key_code_from_name(const std::string& name)
+{
+    for (const KeyName& k : KEY_NAMES)
+        if (strcasecmp(name.c_str(), k.name) == 0)
+            return k.code;
+    return 0;
+}
+
+void window_script_keys(std::vector<ScriptedKey> keys)
+{
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const ScriptedKey& a, const ScriptedKey& b) { return a.seconds < b.seconds; });
+    scripted_keys = std::move(keys);
+    next_scripted_key = 0;
+    scripted_keys_mark = clock_mark();
+}
+
 bool window_peek_message(WindowMessage* message)
 {
     if (main_window) {
@@ -114,6 +166,8 @@ bool window_peek_message(WindowMessage* message)
                 return true;
         }
     }
+    if (take_scripted_key(message))
+        return true;
     if (quit_posted) {
         quit_posted = false;
         *message = WindowMessage{};

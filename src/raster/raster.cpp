@@ -88,8 +88,6 @@ void draw_triangle(Rasterizer& r, const View* view, const Material* material, Ve
     r.a = a;
     r.b = b;
     r.c = c;
-
-    TriangleSetup& s = r.setup;
     if (material->mode != r.cached_mode)
         select_fillers(r, material->mode);
     r.triangle_routine(r);

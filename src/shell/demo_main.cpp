@@ -8,6 +8,7 @@
 #include "music/music.h"
 #include "parts/demo_setup.h"
 #include "parts/show.h"
+#include "parts/show_seek.h"
 #include "platform/clock.h"
 #include "platform/sound_device.h"
 #include "platform/window.h"
@@ -23,15 +24,8 @@
 namespace {
 
 const char* const CAPTION = "Corvane";
-
-// Show time at which the script's last row ends.
-float script_end_time()
-{
-    float end = 0.0f;
-    for (const TimelineEvent& row : timeline_events)
-        end = row.end > end ? row.end : end;
-    return end;
-}
+// How long a paused show on the real clock rests between two presentations.
+constexpr int PAUSED_REST_MS = 10;
 
 // Starts the encoder once the music plays, so that its sound rate is known.
 std::unique_ptr<VideoEncoder> start_video(const ShowRun& run, std::string* error)
@@ -41,7 +35,7 @@ std::unique_ptr<VideoEncoder> start_video(const ShowRun& run, std::string* error
     job.size = run.video_size;
     job.rate = run.frame_rate;
     job.start_time = run.start_time;
-    job.end_time = run.end_time >= 0.0f ? run.end_time : script_end_time();
+    job.end_time = run.end_time >= 0.0f ? run.end_time : last_event_end(timeline_events, TIMELINE_EVENT_COUNT);
     int rate = sound_device_stream_rate();
     // Without music the video still gets a sound track, of silence.
     return VideoEncoder::start(job, rate > 0 ? rate : 44100, error);
@@ -59,9 +53,7 @@ float show_time_from(uint32_t now_ms, float start_reading_ms)
 
 float show_time(const ShellState& shell)
 {
-    if (clock_is_fixed())
-        return static_cast<float>(shell.run_start_time + clock_seconds());
-    return shell.run_start_time + show_time_from(clock_ms(), shell.start_ms);
+    return shell.clock.now();
 }
 
 int create_main_window()
@@ -72,22 +64,36 @@ int create_main_window()
 int frame_step(ShellState& shell)
 {
     Display* display = shell.display;
-    float timeline_time = 0.0f;
+    if (shell.restart_pending) {
+        shell.restart_pending = false;
+        jump_to(shell, shell.run_start_time);
+    }
+    // A paused show presents the frame it holds, drawing only when a step or
+    // a seek asks for a new one.
+    const bool draw = !shell.clock.paused() || shell.draw_held_frame;
+    float timeline_time = shell.last_frame_time;
     if (display->begin_frame(display)) {
-        float t = show_time(shell);
-        update_music(t);
+        if (shell.seek_pending)
+            carry_out_seek(shell, display->pixels);
         shell.frame_count += 1;
-        timeline_time = t;
-        if (shell.sound_sync_enabled) {
-            float music_seconds = 0.0f;
-            if (music_time(&music_seconds))
-                timeline_time = music_seconds;
+        if (draw) {
+            float t = show_time(shell);
+            update_music(t);
+            timeline_time = t;
+            if (shell.sound_sync_enabled) {
+                float music_seconds = 0.0f;
+                if (music_time(&music_seconds))
+                    timeline_time = music_seconds;
+            }
+            shell.last_frame_time = timeline_time;
+            const bool script_over = !timeline_step(*shell.show, display->pixels, timeline_time);
+            if (script_over || (shell.run_end_time >= 0.0f && t > shell.run_end_time))
+                show_over(shell);
+            if (shell.clock.paused()) {
+                shell.clock.step(1);
+                shell.draw_held_frame = false;
+            }
         }
-        shell.last_frame_time = timeline_time;
-        if (!timeline_step(*shell.show, display->pixels, timeline_time))
-            post_quit_message(0);
-        if (shell.run_end_time >= 0.0f && t > shell.run_end_time)
-            post_quit_message(0);
         display->end_frame(display);
     }
     std::string error;
@@ -104,6 +110,8 @@ int frame_step(ShellState& shell)
         shell.output_failed = true;
         post_quit_message(0);
     }
+    if (!draw)
+        clock_rest_ms(PAUSED_REST_MS);
     return 1;
 }
 
@@ -114,6 +122,8 @@ int demo_main(const SlashOptions& options, const ShowRun& run)
     shell.sound_sync_enabled = options.sound_sync ? 1 : 0;
     shell.run_start_time = run.start_time;
     shell.run_end_time = run.end_time;
+    shell.last_frame_time = run.start_time;
+    shell.loop = run.loop;
     FrameCapture frame_capture(run.capture_dir, run.capture_at);
     shell.capture = frame_capture.enabled() ? &frame_capture : nullptr;
 
@@ -148,6 +158,10 @@ int demo_main(const SlashOptions& options, const ShowRun& run)
         post_quit_message(1);
         quit_requested = true;
     }
+    // The state at the start time is built as a seek builds it, so that a
+    // run started at T and a seek to T show the same frames.
+    if (!quit_requested)
+        show_seek(*show, shell.display->work_frame, run.start_time, shell.clock.step_seconds());
     start_music();
 
     std::unique_ptr<VideoEncoder> video;
@@ -165,7 +179,10 @@ int demo_main(const SlashOptions& options, const ShowRun& run)
     BenchRecorder bench;
 
     shell.start_ms = static_cast<float>(clock_ms());
+    shell.clock.start(run.start_time);
     const double real_start_seconds = clock_real_seconds();
+    shell.running = !quit_requested;
+    window_script_keys(run.keys);
 
     WindowMessage message;
     int exit_code = 0;
@@ -187,6 +204,7 @@ int demo_main(const SlashOptions& options, const ShowRun& run)
     }
     const double real_seconds = clock_real_seconds() - real_start_seconds;
 
+    shell.running = false;
     shell.end_ms = static_cast<float>(clock_ms());
     if (video && !shell.output_failed) {
         std::string error;

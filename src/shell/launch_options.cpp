@@ -52,6 +52,36 @@ bool parse_time_list(const std::string& text, std::vector<float>* times)
 
 } // namespace
 
+bool parse_key_script(const std::string& text, std::vector<ScriptedKey>* keys)
+{
+    std::vector<ScriptedKey> parsed;
+    size_t begin = 0;
+    while (begin <= text.size()) {
+        size_t comma = text.find(',', begin);
+        if (comma == std::string::npos)
+            comma = text.size();
+        const std::string item = text.substr(begin, comma - begin);
+        const size_t colon = item.find(':');
+        if (colon == std::string::npos)
+            return false;
+        // Times are read in double precision, so that a time of whole frames
+        // (0.1 at 60 steps a second) falls on its frame.
+        const std::string time = item.substr(0, colon);
+        char* end = nullptr;
+        errno = 0;
+        const double seconds = std::strtod(time.c_str(), &end);
+        if (time.empty() || *end != '\0' || errno != 0 || !std::isfinite(seconds) || seconds < 0 || seconds > 1e7)
+            return false;
+        const int key = key_code_from_name(item.substr(colon + 1));
+        if (key == 0)
+            return false;
+        parsed.push_back(ScriptedKey{seconds, key});
+        begin = comma + 1;
+    }
+    *keys = std::move(parsed);
+    return true;
+}
+
 bool parse_frame_rate(const std::string& text, FrameRate* rate)
 {
     constexpr int64_t limit = 1000000;
@@ -154,6 +184,18 @@ bool parse_launch_options(int argc, const char* const* argv, LaunchOptions* opti
             if (!no_value())
                 return false;
             options->stretch = true;
+        } else if (name == "--loop") {
+            if (!no_value())
+                return false;
+            options->loop = true;
+        } else if (name == "--keys") {
+            if (!take_value(&value))
+                return false;
+            if (!parse_key_script(value, &options->keys)) {
+                *error = "--keys needs TIME:KEY pairs separated by commas (times in seconds, keys Escape, Space, "
+                         "Left, Right, PageUp, PageDown, Home, Period, Comma), not '" + value + "'";
+                return false;
+            }
         } else if (name == "--bench") {
             if (!no_value())
                 return false;
@@ -238,6 +280,14 @@ bool parse_launch_options(int argc, const char* const* argv, LaunchOptions* opti
         *error = std::string(video ? "--video" : "--bench") + " needs a fixed frame rate above 0";
         return false;
     }
+    if ((video || options->bench) && options->loop) {
+        *error = std::string(video ? "--video" : "--bench") + " would never end with --loop; leave it out";
+        return false;
+    }
+    if (options->bench && !options->keys.empty()) {
+        *error = "--bench times the show as it plays by itself; leave out --keys";
+        return false;
+    }
     if (video || options->bench)
         options->headless = true;
     if (!options->capture_at.empty() && options->capture_dir.empty()) {
@@ -282,7 +332,21 @@ const char* launch_usage()
            "                      by the largest whole multiple that fits, and centred\n"
            "  --bench             play the show headless as fast as possible and print one JSON\n"
            "                      line of timings (with --start, --end)\n"
+           "  --loop              start again from --start (or 0) whenever the show ends, until Escape\n"
+           "  --keys T:KEY,...    press keys by script, T seconds after the run began (whole frames\n"
+           "                      of the fixed step); KEY is one of the keys below, named Escape,\n"
+           "                      Space, Left, Right, PageUp, PageDown, Home, Period, Comma\n"
            "  --help, --version\n"
+           "\n"
+           "Keys while playing:\n"
+           "  Escape             end the show\n"
+           "  Space              pause and resume, picture and sound together\n"
+           "  Left, Right        5 seconds back, forward\n"
+           "  Page Up, Page Down the previous, next event start of the script (Page Up in the\n"
+           "                     first half second of an event goes to the one before)\n"
+           "  Home               from the beginning\n"
+           "  . and ,            while paused: one frame forward, back\n"
+           "  Alt+Enter          full screen or a window\n"
            "\n"
            "Slash options:\n"
            "  /v N     display mode: -1 automatic, 0-2 320x240 in 32/24/16 bits, 3-5 640x480\n"

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/window.h"
+
 // Frames per second as a fraction (60000/1001 for the video rates).
 struct FrameRate {
     int64_t numerator = 0;    // 0: the real clock
@@ -34,6 +36,8 @@ struct LaunchOptions {
     bool video_size_given = false;
     bool bench = false;              // time the show headless and print one JSON line
     bool stretch = false;            // fill the screen with the aspect kept, not only by whole multiples
+    bool loop = false;               // start again from --start (or 0) whenever the show ends, until Escape
+    std::vector<ScriptedKey> keys;   // keys pressed by script, in seconds since the run began
     bool help = false;
     bool version = false;
     std::string command_line;        // the remaining arguments, joined by single blanks
@@ -46,6 +50,9 @@ bool parse_launch_options(int argc, const char* const* argv, LaunchOptions* opti
 // "N" or "N/D" with whole N and D: false for anything else, for a zero
 // denominator, and for rates above 1000 frames per second.
 bool parse_frame_rate(const std::string& text, FrameRate* rate);
+// "T1:KEY,T2:KEY,...": times in seconds (0 or more) since the run began, and
+// keys named as key_code_from_name knows them; false for anything else.
+bool parse_key_script(const std::string& text, std::vector<ScriptedKey>* keys);
 // "WxH": even sizes from 320 x 240 up to 7680 x 4320; false for anything else.
 bool parse_video_size(const std::string& text, VideoSize* size);
 

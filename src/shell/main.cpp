@@ -70,6 +70,8 @@ int main(int argc, char** argv)
     run.video_size = options.video_size;
     run.frame_rate = effective_frame_rate(options);
     run.bench = options.bench;
+    run.loop = options.loop;
+    run.keys = options.keys;
     clock_set_fixed_rate(run.frame_rate.numerator, run.frame_rate.denominator);
 
     if (!options.wav_path.empty())

@@ -5,11 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/window.h"
 #include "shell/launch_options.h"
+#include "shell/show_clock.h"
 
 struct Display;
 struct Show;
-struct WindowMessage;
 struct SlashOptions;
 class FrameCapture;
 class VideoEncoder;
@@ -24,6 +25,8 @@ struct ShowRun {
     VideoSize video_size;
     FrameRate frame_rate;             // the fixed step (numerator 0: real clock)
     bool bench = false;               // time every frame and print the timings as JSON
+    bool loop = false;                // start again from start_time whenever the show ends
+    std::vector<ScriptedKey> keys;    // keys pressed by script, in seconds since the run began
 };
 
 // Everything the shell keeps while the show runs; demo_main owns the one
@@ -37,12 +40,20 @@ struct ShellState {
     float end_ms = 0.0f;              // clock reading when the loop ended
     Display* display = nullptr;       // null if the display could not be opened
     Show* show = nullptr;             // what the routines draw with, once set up
-    float run_start_time = 0.0f;      // show time of the first frame
+    float run_start_time = 0.0f;      // show time of the first frame, and where a loop starts again
     float run_end_time = -1.0f;       // stop after this show time; < 0: when the script ends
+    ShowClock clock;                  // the show time of each frame; held while paused
     FrameCapture* capture = nullptr;  // takes each presented frame, if capturing
     VideoEncoder* video = nullptr;    // takes each frame and its sound, if rendering a video
     bool output_failed = false;       // a capture or video write failed: the run ends with code 1
-    float last_frame_time = 0.0f;     // show time of the latest frame step
+    float last_frame_time = 0.0f;     // show time of the frame on the screen
+    // Playing at one's own pace (the keys, and --loop).
+    bool running = false;             // the show is set up and its frames run: keys may move it
+    bool loop = false;                // the show starts again at run_start_time when it ends
+    bool restart_pending = false;     // it ended with loop on: start again before the next frame
+    bool seek_pending = false;        // rebuild the show's state at the clock's time before the next frame
+    bool draw_held_frame = false;     // paused: draw the next frame once, then hold it
+    bool music_moved = false;         // paused: the held time moved, so the music restarts there on resume
 };
 
 // The body of the program, with the slash options read from the command line
@@ -56,5 +67,24 @@ int main_window_proc(ShellState& shell, const WindowMessage& message);
 
 // Show time in seconds from a millisecond reading and the start reading.
 float show_time_from(uint32_t now_ms, float start_reading_ms);
-// The current show time (timer clock, or fixed steps).
+// The current show time (timer clock, or fixed steps; held while paused).
 float show_time(const ShellState& shell);
+
+// Seeking: how far Left and Right move, and how early in an event Page Up
+// goes to the event before instead of this event's start.
+constexpr float SEEK_SECONDS = 5.0f;
+constexpr float PREVIOUS_START_GRACE = 0.5f;
+
+// What a key does to the playing show: Space pauses and resumes, Left and
+// Right seek SEEK_SECONDS back and forward, Page Up and Page Down seek to the
+// previous and next event start, Home to 0, and while paused Period and
+// Comma step one frame forward and back. Nothing before the show runs.
+void play_key(ShellState& shell, int key, bool repeat);
+// Moves the show to time t (kept within 0 and the run's end): the state is
+// rebuilt before the next frame, which is drawn at t, also while paused.
+void jump_to(ShellState& shell, float t);
+// Before a frame: rebuilds the show's state at the clock's time into the work
+// frame, and restarts the music there unless paused.
+void carry_out_seek(ShellState& shell, uint32_t* work_frame);
+// The last frame ended the show: quit, or with loop start again.
+void show_over(ShellState& shell);

@@ -1,5 +1,6 @@
 // What the window does with its messages: quit on Escape or when destroyed,
-// hide the pointer, and with "/log" write each other key to the key log.
+// hide the pointer, with "/log" write each other key to the key log, and hand
+// the keys to the playing controls.
 #include <cstdio>
 
 #include "platform/window.h"
@@ -37,6 +38,7 @@ int main_window_proc(ShellState& shell, const WindowMessage& message)
             append_key_line(shell);
             shell.key_count += 1;
         }
+        play_key(shell, message.key, message.repeat);
         return 0;
     default:
         return 0;

@@ -30,3 +30,29 @@ int timeline_step(Show& show, uint32_t* frame, float t)
     const int events = run_events(show, frame, timeline_events, std::size(timeline_events), t);
     return events + apply_envelope(frame, envelope_keys, std::size(envelope_keys), t);
 }
+
+float last_event_end(const TimelineEvent* table, int row_count)
+{
+    float end = 0.0f;
+    for (int i = 0; i < row_count; ++i)
+        end = table[i].end > end ? table[i].end : end;
+    return end;
+}
+
+float latest_event_start(const TimelineEvent* table, int row_count, float t)
+{
+    float latest = -1.0f;
+    for (int i = 0; i < row_count; ++i)
+        if (table[i].start <= t && table[i].start > latest)
+            latest = table[i].start;
+    return latest;
+}
+
+float next_event_start(const TimelineEvent* table, int row_count, float t)
+{
+    float next = -1.0f;
+    for (int i = 0; i < row_count; ++i)
+        if (table[i].start > t && (next < 0.0f || table[i].start < next))
+            next = table[i].start;
+    return next;
+}

@@ -39,3 +39,10 @@ int run_events(Show& show, uint32_t* frame, const TimelineEvent* table, int row_
 
 // One frame of the show: the events, then the envelope. 0 means the show is over.
 int timeline_step(Show& show, uint32_t* frame, float t);
+
+// The time the last event ends: the show is over after it.
+float last_event_end(const TimelineEvent* table, int row_count);
+// The latest event start at or before t, or -1 when every event starts later.
+float latest_event_start(const TimelineEvent* table, int row_count, float t);
+// The earliest event start after t, or -1 when no event starts later.
+float next_event_start(const TimelineEvent* table, int row_count, float t);

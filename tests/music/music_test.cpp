@@ -34,6 +34,7 @@ protected:
     void TearDown() override
     {
         stop_music();
+        decoder_set_start(0.0f);   // a seek's start point outlives the music
         sound_device_set_wav_output(nullptr);
         clock_set_fixed_step(0);
         if (!saved_dir_.empty())
@@ -340,3 +341,119 @@ TEST_F(MusicTest, DamagedFrameEndsTheMusicThere)
 }
 
 } // namespace
+
+namespace {
+
+// The shell's loop around the music for `seconds`: one update per frame at
+// that frame's show time, counting from `from`.
+void play_frames(float from, double seconds, int fps)
+{
+    const auto frames = static_cast<int>(seconds * fps);
+    for (int i = 0; i < frames; ++i) {
+        update_music(from + static_cast<float>(i) / static_cast<float>(fps));
+        clock_advance_frame();
+    }
+}
+
+// A stretch of what the device should have played: `seconds` of the
+// reference from `from` on (silence past its end), or of silence (from < 0).
+struct Piece {
+    double from;
+    double seconds;
+};
+
+// The played sound is the pieces one after the other, sample for sample.
+void expect_pieces(const WavData& played, const std::vector<int16_t>& reference, const std::vector<Piece>& pieces,
+                   bool mono, bool eight_bit)
+{
+    const int rate = 44100;
+    size_t at = 0;   // stereo frame in the played sound
+    for (const Piece& piece : pieces) {
+        const auto frames = static_cast<size_t>(piece.seconds * rate);
+        size_t first_difference = frames;
+        for (size_t k = 0; k < frames && first_difference == frames; ++k) {
+            for (int channel = 0; channel < 2; ++channel) {
+                int16_t expected = 0;
+                if (piece.from >= 0.0) {
+                    const size_t source = static_cast<size_t>(piece.from * rate) + k;
+                    if (2 * source + 1 < reference.size())
+                        expected = as_played(reference[2 * source], reference[2 * source + 1], mono, eight_bit,
+                                             channel);
+                }
+                const size_t i = 2 * (at + k) + static_cast<size_t>(channel);
+                if (i >= played.samples.size() || played.samples[i] != expected)
+                    first_difference = k;
+            }
+        }
+        EXPECT_EQ(first_difference, frames) << "the piece from " << piece.from << " s, played from "
+                                            << static_cast<double>(at) / rate << " s";
+        at += frames;
+    }
+    EXPECT_EQ(played.samples.size(), 2 * at);
+}
+
+} // namespace
+
+// A seek restarts the soundtrack at its target to the sample, forward and
+// back, and the streaming goes on from there past a whole half of the
+// channel buffers.
+TEST_F(MusicTest, SeekRestartsTheSoundtrackWhereAStartThereWould)
+{
+    std::string mp3 = make_test_mp3(70.0, 2, "");
+    ASSERT_FALSE(mp3.empty());
+    install(mp3);
+    const std::vector<int16_t> reference = reference_decode(mp3, "");
+    struct Case {
+        bool mono;
+        bool eight_bit;
+    };
+    for (const Case c : {Case{false, false}, Case{true, true}}) {
+        SCOPED_TRACE(testing::Message() << (c.mono ? "mono" : "stereo") << (c.eight_bit ? " 8-bit" : ""));
+        clock_set_fixed_step(60);
+        ASSERT_EQ(open_music(nullptr, sound(c.eight_bit, c.mono, 0)), 1);
+        start_music();
+        play_frames(0.0f, 5.0, 60);
+        seek_music(30.25f);
+        play_frames(30.25f, 12.0, 60);
+        seek_music(2.0f);
+        play_frames(2.0f, 12.0, 60);
+        float seconds = 0.0f;
+        ASSERT_EQ(music_time(&seconds), 1);
+        EXPECT_FLOAT_EQ(seconds, 14.0f);
+        stop_music();
+        expect_pieces(read_wav(wav_path_), reference, {{0.0, 5.0}, {30.25, 12.0}, {2.0, 12.0}}, c.mono,
+                      c.eight_bit);
+    }
+}
+
+// Pausing stops the sound at once; resuming goes on from the sample where it
+// stopped. A seek while paused waits for the resume, and one so near the end
+// that less than a half is left plays that much, then silence.
+TEST_F(MusicTest, PauseHoldsThePositionAndASeekWhilePausedWaitsForTheResume)
+{
+    std::string mp3 = make_test_mp3(70.0, 2, "");
+    ASSERT_FALSE(mp3.empty());
+    install(mp3);
+    const std::vector<int16_t> reference = reference_decode(mp3, "");
+    clock_set_fixed_step(60);
+    ASSERT_EQ(open_music(nullptr, MusicOptions{}), 1);
+    start_music();
+    play_frames(0.0f, 3.0, 60);
+    pause_music();
+    float seconds = 0.0f;
+    EXPECT_EQ(music_time(&seconds), 0);   // the timer clock runs the show while paused
+    for (int i = 0; i < 120; ++i) {
+        update_music(3.0f);
+        clock_advance_frame();
+    }
+    resume_music();
+    play_frames(3.0f, 10.0, 60);
+    pause_music();
+    seek_music(65.0f);
+    play_frames(13.0f, 1.0, 60);
+    resume_music();
+    play_frames(65.0f, 8.0, 60);
+    stop_music();
+    expect_pieces(read_wav(wav_path_), reference,
+                  {{0.0, 3.0}, {-1.0, 2.0}, {3.0, 10.0}, {-1.0, 1.0}, {65.0, 8.0}}, false, false);
+}

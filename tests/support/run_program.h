@@ -8,6 +8,7 @@ struct ProgramResult {
     int exit_code = -1;      // -1 when it did not exit normally
     std::string out;         // standard output
     std::string err;         // standard error
+    long max_rss_kb = 0;     // the most memory it held at once (resident, in KiB)
 };
 
 // `environment` entries ("NAME=value") are set in the child on top of this

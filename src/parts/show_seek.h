@@ -1,0 +1,26 @@
+// Seeking the show: the state its routines would have built by a show time,
+// rebuilt from the set-up's state by a few frames nobody sees, so that the
+// show can start or go on at any time.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "timeline/timeline.h"
+
+struct Show;
+
+// The show times of the unseen frames that rebuild the state at t. The
+// script's event starts and ends cut it into segments in each of which the
+// same events are active; every segment that begins before t gets one frame,
+// at the last frame time before its end or t (min(end, t) - step), kept
+// inside the segment. So each event that ran before t runs once more at its
+// latest time, in the script's order.
+std::vector<float> replay_times(const TimelineEvent* table, int row_count, float t, float step);
+
+// Puts the show into its state at time t: show_reset, a black work frame (as
+// the display first makes it), then one whole frame of the script (events
+// and envelope) at each of replay_times, drawn into the work frame and never
+// presented. Nothing is loaded. Starting at t and seeking to t both come
+// here, so that they show the same frames from t on. `step` is the frame
+// step of the run.
+void show_seek(Show& show, uint32_t* work_frame, float t, float step);
