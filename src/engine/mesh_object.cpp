@@ -142,10 +142,12 @@ void object_env_map_uvs(MeshObject* object)
 {
     const ObjectRange r = object_face_range(object);
     for (int i = r.first; i < r.end; ++i) {
-        Face& face = object->scene->faces[i];
-        for (int k = 0; k < 3; ++k) {
-            face.corner_uv[k][0] = 127.5f + 127.5f * face.vertex[k]->view_normal.x;
-            face.corner_uv[k][1] = 127.5f + 127.5f * face.vertex[k]->view_normal.y;
-        }
+        // A chained face shares its corners with the face before it, so
+        // every layer of a blend shows its texture the same way.
+        for (Face* face = &object->scene->faces[i]; face; face = face->next)
+            for (int k = 0; k < 3; ++k) {
+                face->corner_uv[k][0] = 127.5f + 127.5f * face->vertex[k]->view_normal.x;
+                face->corner_uv[k][1] = 127.5f + 127.5f * face->vertex[k]->view_normal.y;
+            }
     }
 }

@@ -35,5 +35,5 @@ void object_flip_normals(MeshObject* object);
 void object_set_material(MeshObject* object, Material* material);
 
 // Spherical environment mapping from the camera-space vertex normals into
-// every face's corner_uv.
+// every face's corner_uv, and into the faces chained behind each.
 void object_env_map_uvs(MeshObject* object);

@@ -18,9 +18,11 @@
 #include "parts/dancefloor.h"
 #include "parts/demo_assets.h"
 #include "parts/effect_state.h"
+#include "parts/metaball_cube.h"
 #include "parts/mirror.h"
 #include "parts/silhouettes.h"
 #include "parts/sprite_overlays.h"
+#include "parts/twisting_object.h"
 #include "raster/raster.h"
 #include "timeline/timeline.h"
 
@@ -47,6 +49,8 @@ struct RoutineMemory {
     MirrorMemory mirror;
     DanceFloorMemory dancefloor;
     SparkMemory sparks;
+    DingsMemory dings;
+    CubeMemory cube;
 };
 
 struct ShowSnapshot;
@@ -98,6 +102,9 @@ struct Show {
     CatwalkFrames catwalk_frames{};
     // The silhouette echoes' mask: which poses cover each pixel.
     uint8_t echo_mask[SILHOUETTE_PIXELS] = {};
+    // The metaballs' grid and tables and its pool of chained faces. A pass
+    // depends on nothing earlier passes left, so a reset need not restore it.
+    MetaballMesher metaball_mesher;
 
     // --- What the routines remember between frames.
     RoutineMemory memory{};

@@ -1,15 +1,18 @@
-// The show's script: which demo part draws when, in drawing order. The
-// routines are filled in as the parts are written; a null row draws nothing.
+// The show's script: which demo part draws when, in drawing order; the
+// parameter picks a camera, a picture or a phase of the routine.
 #include "timeline/timeline.h"
 
 #include "parts/catwalk.h"
+#include "parts/city.h"
 #include "parts/dancefloor.h"
 #include "parts/dancer_echoes.h"
 #include "parts/end_scroller.h"
 #include "parts/layered_effects.h"
+#include "parts/metaball_cube.h"
 #include "parts/mirror.h"
 #include "parts/picture_parts.h"
 #include "parts/sprite_overlays.h"
+#include "parts/twisting_object.h"
 
 const TimelineEvent timeline_events[TIMELINE_EVENT_COUNT] = {
     {0.0f, 3.85f, 0, catwalk_scene},
@@ -30,7 +33,7 @@ const TimelineEvent timeline_events[TIMELINE_EVENT_COUNT] = {
     {35.5f, 37.0f, 0, blob_layers_with_faces},
     {37.0f, 58.0f, 1, blob_layers_with_faces},
     {56.5f, 58.0f, 2, blob_layers_with_faces},
-    {37.0f, 56.5f, 0, nullptr},     // dings_scene
+    {37.0f, 56.5f, 0, dings_scene},
     {58.0f, 72.6f, 0, texture_warp_layers},
     {58.0f, 65.35f, 1, kshy_picture},
     {65.25f, 66.2f, 0, kshy_morph},
@@ -39,14 +42,14 @@ const TimelineEvent timeline_events[TIMELINE_EVENT_COUNT] = {
     {61.75f, 63.35f, 1, credits_caption},
     {65.3f, 67.0f, 2, credits_caption},
     {69.0f, 70.5f, 3, credits_caption},
-    {72.6f, 80.0f, 1, nullptr},     // city_scene
-    {80.0f, 87.0f, 0, nullptr},     // city_scene
+    {72.6f, 80.0f, 1, city_scene},
+    {80.0f, 87.0f, 0, city_scene},
     {87.0f, 90.0f, 0, box_dancer_scene},
     {90.0f, 99.0f, 1, box_dancer_scene},
     {99.0f, 115.8f, 5, catwalk_scene},
-    {115.8f, 130.2f, 9, nullptr},   // city_scene
+    {115.8f, 130.2f, 9, city_scene},
     {130.2f, 144.6f, 2, mirror_dancer_scene},
-    {144.6f, 166.5f, 0, nullptr},   // cube_scene
+    {144.6f, 166.5f, 0, cube_scene},
     {165.5f, 166.5f, 0, corner_logo},
     {166.5f, 173.6f, 0, blue_picture},
     {173.6f, 180.6f, 0, cmap_tunnel_with_sparks},
@@ -70,10 +73,10 @@ const TimelineEvent timeline_events[TIMELINE_EVENT_COUNT] = {
     {195.0f, 202.0f, 0, dancefloor_scene},
     {202.0f, 217.0f, 1, dancefloor_scene},
     {217.0f, 224.0f, 2, dancefloor_scene},
-    {224.0f, 238.0f, 15, nullptr},  // city_scene
+    {224.0f, 238.0f, 15, city_scene},
     {238.0f, 239.0f, 1, end_picture},
     {239.0f, 240.0f, 0, end_picture},
-    {240.0f, 247.2f, 14, nullptr},  // city_scene
+    {240.0f, 247.2f, 14, city_scene},
     {240.0f, 241.0f, 2, end_picture},
     {247.2f, 252.2f, 6, catwalk_scene},
     {252.2f, 266.0f, 0, end_scroller},

@@ -153,6 +153,23 @@ TEST_F(FoldFixture, SwapFlipMaterialAndEnvironmentMap)
     EXPECT_EQ(s->faces[0].corner_uv[2][1], 191.25f);
     EXPECT_EQ(s->faces[1].corner_uv[0][0], 255.0f);  // face 1 is vertices 0, 3, 1
     EXPECT_EQ(s->faces[1].corner_uv[2][0], 127.5f);
+
+    // Faces chained behind a face (a blend's layers on the same corners) are
+    // mapped alike.
+    Face layers[2] = {s->faces[0], s->faces[0]};
+    for (Face& layer : layers)
+        for (auto& uv : layer.corner_uv)
+            uv[0] = uv[1] = -1.0f;
+    layers[0].next = &layers[1];
+    layers[1].next = nullptr;
+    s->faces[0].next = &layers[0];
+    object_env_map_uvs(fold);
+    for (const Face& layer : layers)
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_EQ(layer.corner_uv[k][0], s->faces[0].corner_uv[k][0]);
+            EXPECT_EQ(layer.corner_uv[k][1], s->faces[0].corner_uv[k][1]);
+        }
+    s->faces[0].next = nullptr;
 }
 
 TEST(MeshObject, RangeBeyondTheSceneIsClipped)

@@ -31,6 +31,7 @@
 #include "parts/show.h"
 #include "parts/silhouettes.h"
 #include "raster/texture_size.h"
+#include "show_fixture.h"
 #include "support/data_copy.h"
 #include "timeline/timeline.h"
 
@@ -229,32 +230,11 @@ TEST_F(DemoSetup, TheRightHandIsMovedAndTheMirroredPartsTurned)
 // middle and the end of each: they draw, and only into the frame.
 TEST_F(DemoSetup, TheDancersRoutinesDrawOnTheirRowsInsideTheFrame)
 {
-    const EventRoutine mine[] = {catwalk_scene,    catwalk_lights_scene, box_dancer_scene,
-                                 mirror_dancer_scene, fill_background,   dancefloor_scene};
-    constexpr int guard = 2 * 320;
-    constexpr uint32_t GUARD = 0xA5A5A5A5u;
-    std::vector<uint32_t> store(FRAME_PIXELS + 2 * guard, GUARD);
-    uint32_t* frame = store.data() + guard;
-    int rows = 0;
-    for (const TimelineEvent& e : timeline_events) {
-        if (std::find(std::begin(mine), std::end(mine), e.routine) == std::end(mine))
-            continue;
-        ++rows;
-        for (float f : {0.0f, 0.5f, 0.99f}) {
-            std::fill(frame, frame + FRAME_PIXELS, 0u);
-            const float t = e.start + f * (e.end - e.start);
-            const float progress = (t - e.start) / (e.end - e.start);
-            e.routine(*show, Cue{frame, t, e.start, e.end, progress, e.param});
-            for (int i = 0; i < guard; ++i) {
-                ASSERT_EQ(store[static_cast<size_t>(i)], GUARD) << t;
-                ASSERT_EQ(store[static_cast<size_t>(guard + FRAME_PIXELS + i)], GUARD) << t;
-            }
-            EXPECT_GT(std::count_if(frame, frame + FRAME_PIXELS, [](uint32_t p) { return (p & 0xFFFFFF) != 0; }),
-                      FRAME_PIXELS / 20)
-                << "t " << t << " param " << e.param;
-        }
-    }
-    EXPECT_EQ(rows, 17);
+    EXPECT_EQ(play_rows_inside_the_frame(*show,
+                                         {catwalk_scene, catwalk_lights_scene, box_dancer_scene,
+                                          mirror_dancer_scene, fill_background, dancefloor_scene},
+                                         FRAME_PIXELS / 20),
+              17);
 }
 
 TEST_F(DemoSetup, TheCatwalkSpotBrightensOnlyWhatItReaches)
@@ -293,12 +273,15 @@ struct Playback {
 
 // The stretches of the script whose routines keep state between frames:
 // the catwalk lights (their tinted spots and dance made on first use), the
-// mirror (the last parameter's motion) and the dance floor (its floor and
-// dance found on first use).
+// twisting object (its flares' fades), the city (the ambient light it
+// leaves), the mirror (the last parameter's motion), the metaball cube (its
+// mesher set up on first use) and the dance floor (its floor and dance
+// found on first use).
 struct Stretch {
     float from, to;
 };
-constexpr Stretch STATEFUL_STRETCHES[] = {{14.0f, 29.0f}, {130.0f, 135.0f}, {195.0f, 200.0f}};
+constexpr Stretch STATEFUL_STRETCHES[] = {{14.0f, 29.0f},   {37.0f, 40.0f},   {80.0f, 82.0f},
+                                          {130.0f, 135.0f}, {145.0f, 148.0f}, {195.0f, 200.0f}};
 constexpr int PLAYBACK_FPS = 15;
 
 // Plays the stateful stretches one after the other, each from a black
@@ -340,7 +323,7 @@ TEST_F(DemoSetup, AfterAResetStartingAtATimeMatchesAFreshStartThere)
         float played;  // where the suite's show was played before the reset
         float start;   // where both shows then start
     };
-    const Case cases[] = {{195.0f, 20.0f}, {20.0f, 132.0f}, {132.0f, 197.0f}};
+    const Case cases[] = {{195.0f, 20.0f}, {20.0f, 132.0f}, {132.0f, 197.0f}, {40.0f, 146.0f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.start);
         Playback before(c.played, PLAYBACK_FPS);

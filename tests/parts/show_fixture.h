@@ -1,0 +1,85 @@
+// One show set up over the generated data, shared by the tests of the
+// routines in one run (the set-up takes seconds), and the routines played
+// on their rows of the script.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <initializer_list>
+#include <memory>
+#include <vector>
+
+#include "engine/data_path.h"
+#include "parts/demo_setup.h"
+#include "parts/show.h"
+#include "timeline/timeline.h"
+
+inline bool have_generated_data()
+{
+    return std::filesystem::exists(std::filesystem::path(CORVANE_TEST_DATA_DIR) / "3d" / "catwalk.3ds");
+}
+
+// The shared show; null without the data.
+inline Show* shared_show()
+{
+    static std::unique_ptr<Show> show;
+    static bool tried = false;
+    if (!tried) {
+        tried = true;
+        if (have_generated_data()) {
+            set_data_dir(CORVANE_TEST_DATA_DIR);
+            show = std::make_unique<Show>();
+            if (!demo_init(*show, DemoOptions{}))
+                show.reset();
+        }
+    }
+    return show.get();
+}
+
+// A test of routines on the shared show; skipped without the data.
+class SharedShowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        show = shared_show();
+        if (!show)
+            GTEST_SKIP() << "no generated data in " << CORVANE_TEST_DATA_DIR;
+    }
+    Show* show = nullptr;
+};
+
+// Plays every row of the script whose routine is one of `routines` at its
+// start, middle and end, each time into a black frame fenced by guard rows:
+// no routine may write outside the frame, and each must leave more than
+// `least` pixels that are not black. Returns the number of rows played.
+inline int play_rows_inside_the_frame(Show& show, std::initializer_list<EventRoutine> routines,
+                                      int least)
+{
+    constexpr int guard = 2 * FRAME_WIDTH;
+    constexpr uint32_t GUARD = 0xA5A5A5A5u;
+    std::vector<uint32_t> store(FRAME_PIXELS + 2 * guard, GUARD);
+    uint32_t* frame = store.data() + guard;
+    int rows = 0;
+    for (const TimelineEvent& e : timeline_events) {
+        if (std::find(routines.begin(), routines.end(), e.routine) == routines.end())
+            continue;
+        ++rows;
+        for (float f : {0.0f, 0.5f, 0.99f}) {
+            std::fill(frame, frame + FRAME_PIXELS, 0u);
+            const float t = e.start + f * (e.end - e.start);
+            const float progress = (t - e.start) / (e.end - e.start);
+            e.routine(show, Cue{frame, t, e.start, e.end, progress, e.param});
+            for (int i = 0; i < guard; ++i) {
+                EXPECT_EQ(store[static_cast<size_t>(i)], GUARD) << t;
+                EXPECT_EQ(store[static_cast<size_t>(guard + FRAME_PIXELS + i)], GUARD) << t;
+            }
+            EXPECT_GT(std::count_if(frame, frame + FRAME_PIXELS,
+                                    [](uint32_t p) { return (p & 0xFFFFFF) != 0; }),
+                      least)
+                << "t " << t << " param " << e.param;
+        }
+    }
+    return rows;
+}
