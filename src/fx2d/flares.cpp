@@ -81,8 +81,8 @@ uint32_t* flare_image_pixels(FlareSet& set, int k)
 
 int load_flares(FlareSet& set, PictureReader reader)
 {
-    if (!read_picture("textures\\light.jpg", set.glow, flare_glow_side, flare_glow_side, reader)) {
-        diag_print("Unable to read textures\\light.jpg as a 128 x 128 picture\n");
+    if (!read_picture(FLARE_GLOW_FILE, set.glow, flare_glow_side, flare_glow_side, reader)) {
+        diag_print("Unable to read %s as a 128 x 128 picture\n", FLARE_GLOW_FILE);
         return 0;
     }
     for (int k = 0; k < flare_image_count; ++k)

@@ -22,6 +22,8 @@ struct FlareImage {
 };
 
 constexpr int flare_image_count = 9;
+// The glow drawn on the light itself.
+constexpr const char* FLARE_GLOW_FILE = "textures\\light.jpg";
 constexpr int flare_glow_side = 128;
 
 // The flare pictures: the nine ghost images (names, sizes and factors from

@@ -148,11 +148,11 @@ int particle_burst_setup(ParticleBurst& burst, PictureReader reader)
     build_torus_curve(burst.shapes[5], 2, 7);
     build_closed_curve_7(burst.shapes[7]);
 
-    const int read = read_picture("gfx\\sprite.jpg", sprites, sprite_side, sprite_side, reader);
+    const int read = read_picture(PARTICLE_SPRITE_FILE, sprites, sprite_side, sprite_side, reader);
     if (!read) {
         // A part-read picture would leave slot 0 half-written: start again.
         make_glow_sprite(sprites, sprite_side, sprite_side, 1.0f, 1.0f, 1.0f);
-        diag_print("Unable to read gfx\\sprite.jpg as a 256 x 256 picture\n");
+        diag_print("Unable to read %s as a 256 x 256 picture\n", PARTICLE_SPRITE_FILE);
     }
     return read;
 }

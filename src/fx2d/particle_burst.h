@@ -10,6 +10,8 @@
 constexpr int particle_shape_points = 220;
 constexpr int particle_shape_count = 8;
 constexpr int particle_count = 3 * particle_shape_points;
+// The picture of sprite slot 0.
+constexpr const char* PARTICLE_SPRITE_FILE = "gfx\\sprite.jpg";
 constexpr int particle_sprite_side = 256;
 constexpr int particle_sprite_pixels = particle_sprite_side * particle_sprite_side;
 constexpr int particle_sprite_count = 4;

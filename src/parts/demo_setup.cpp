@@ -20,6 +20,7 @@
 #include "loaders/morph.h"
 #include "loaders/visibility.h"
 #include "parts/demo_assets.h"
+#include "parts/demo_files.h"
 #include "parts/show.h"
 #include "parts/silhouettes.h"
 #include "raster/mode_word.h"
@@ -31,24 +32,12 @@ namespace {
 Picture picture_marker;
 TextureImage texture_marker;
 
-// The grids of the portraits' morph.
-constexpr const char* MORPH_FILE = "data\\kshy.amf";
-
-// The end scroller's text and background layer.
-constexpr const char* SCROLLER_TEXT = "gfx\\scroll1.jpg";
-constexpr const char* SCROLLER_BACKGROUND = "gfx\\scroll2.jpg";
-
 // Frames of the dancer recorded as silhouettes before the show.
 constexpr int WARM_UP_FRAMES = 200;
 // Faces each view can list, and the room of the metaballs' scene.
 constexpr int VIEW_FACES = 3000;
 constexpr int METABALL_VERTICES = 3000;
 constexpr int METABALL_FACES = 3000;
-
-struct Binding {
-    const char* material;
-    const char* file;
-};
 
 // The dancer's materials and the texture slot each shows; "hair" shares the
 // black texture.
@@ -61,120 +50,15 @@ constexpr DancerMaterial DANCER_SET[] = {
     {"skin", TEX_SKIN},         {"ArmGlove", TEX_ARMGLOVE},   {"ChestFront", TEX_CHESTFNT},
     {"ChestBack", TEX_CHESTBCK}, {"HipFront", TEX_HIPFRONT},  {"HipBack", TEX_HIPBACK},
 };
-// A file loaded into a table slot.
-struct SlotFile {
-    int slot;
-    const char* file;
-};
-
-// The dancer's textures other than the face, in loading order.
-constexpr SlotFile DANCER_FILES[] = {
-    {TEX_BLACK, "textures\\black.jpg"},       {TEX_SKIN, "textures\\skin.jpg"},
-    {TEX_ARMGLOVE, "textures\\armglove.jpg"}, {TEX_CHESTFNT, "textures\\chestfnt.jpg"},
-    {TEX_CHESTBCK, "textures\\chestbck.jpg"}, {TEX_HIPFRONT, "textures\\hipfront.jpg"},
-    {TEX_HIPBACK, "textures\\hipback.jpg"},
-};
-
 // The catwalk parts whose normals face the wrong way in the file.
 constexpr const char* FLIPPED_PARTS[] = {"Hand_R", "ArmLower_R", "ArmUpper_R",
                                          "Neck",   "Chest",      "Fot_R",
                                          "LegLower_R", "LegUpper_R", "Hip"};
 
-// The city's materials in binding order; each row loads its file anew.
-constexpr Binding CITY_TABLE[CITY_TEXTURE_COUNT] = {
-    {"Material #18", "3d2\\maps\\rust2.jpg"},
-    {"Material #5", "3d2\\maps\\sf2.jpg"},
-    {"Material #2", "3d2\\maps\\long1.jpg"},
-    {"Material #6", "3d2\\maps\\loft31.jpg"},
-    {"Material #20", "3d2\\maps\\maxel2.jpg"},
-    {"Material #8", "3d2\\maps\\green.jpg"},
-    {"Material #4", "3d2\\maps\\w.jpg"},
-    {"Material #17", "3d2\\maps\\jptxt2.jpg"},
-    {"Material #16", "3d2\\maps\\card.jpg"},
-    {"Material #15", "3d2\\maps\\dydo.jpg"},
-    {"Material #19", "3d2\\maps\\pioneer.jpg"},
-    {"Material #30", "3d2\\maps\\chick1.jpg"},
-    {"Material #28", "3d2\\maps\\sea2.jpg"},
-    {"Material #23", "3d2\\maps\\jptxt3.jpg"},
-    {"Material #26", "3d2\\maps\\orange.jpg"},
-    {"Material #31", "3d2\\maps\\yamaha.jpg"},
-    {"Material #29", "3d2\\maps\\chick2.jpg"},
-    {"Material #27", "3d2\\maps\\mitsui.jpg"},
-    {"Material #25", "3d2\\maps\\mistio.jpg"},
-    {"Material #22", "3d2\\maps\\jptxt5.jpg"},
-    {"Material #21", "3d2\\maps\\maxell.jpg"},
-    {"Material #13", "3d2\\maps\\sea1.jpg"},
-    {"Material #24", "3d2\\maps\\avex.jpg"},
-    {"Material #3", "3d2\\maps\\rust3.jpg"},
-    {"Material #7", "3d2\\maps\\pana.jpg"},
-    {"Material #1", "3d2\\maps\\skur.jpg"},
-    {"Material #9", "3d2\\maps\\jptxt4.jpg"},
-    {"Material #10", "3d2\\maps\\jptxt1.jpg"},
-    {"Material #11", "3d2\\maps\\olympus.jpg"},
-    {"Material #12", "3d2\\maps\\lotte.jpg"},
-    {"Material #14", "3d2\\maps\\lcard.jpg"},
-    {"Material #32", "3d2\\maps\\road2.jpg"},
-    {"CAR", "3d2\\maps\\car1.jpg"},
-    {"CAR2", "3d2\\maps\\car2.jpg"},
-    {"Material 36", "3d2\\maps\\window2.jpg"},
-    {"window2-building", "3d2\\maps\\window3.jpg"},
-    {"building1", "3d2\\maps\\window1.jpg"},
-    {"Material 32", "3d2\\maps\\shi.jpg"},
-    {"Material 33", "3d2\\maps\\25015.jpg"},
-    {"Material 30", "3d2\\maps\\mistio.jpg"},
-    {"Material 31", "3d2\\maps\\com.jpg"},
-    {"Material 34", "3d2\\maps\\neon.jpg"},
-    {"Material 35", "3d2\\maps\\babe.jpg"},
-};
-
-// A texture loaded into its slot and bound to one material.
-struct BoundTexture {
-    const char* material;
-    const char* file;
-    int slot;
-};
-
-constexpr BoundTexture CATWALK_PROPS[] = {
-    {"Cat_Side", "textures\\cat_side.jpg", TEX_CAT_SIDE}, {"Gold", "textures\\gold.tga", TEX_GOLD},
-    {"Pole", "textures\\pole.tga", TEX_POLE},             {"Rope", "textures\\rope.jpg", TEX_ROPE},
-    {"Cat_Floor", "textures\\cat_flr.jpg", TEX_CAT_FLR},  {"Mik", "textures\\mik.jpg", TEX_MIK},
-};
-
-constexpr BoundTexture HALL_TEXTURES[] = {
-    {"gradient", "3d3\\gradient.jpg", TEX_GRADIENT}, {"floor", "3d3\\floor.jpg", TEX_FLOOR},
-    {"step", "3d3\\step.jpg", TEX_STEP},             {"dancefloor", "3d3\\danceflr.jpg", TEX_DANCEFLR},
-    {"stone", "3d3\\stone.jpg", TEX_STONE},
-};
-
-constexpr SlotFile FIRST_PICTURES[] = {
-    {PIC_KDOUBLE, "gfx\\kdouble.jpg"}, {PIC_KBLUE, "gfx\\kblue.jpg"},
-    {PIC_KTOPB, "gfx\\ktopb.jpg"},     {PIC_TITLE1, "gfx\\title1.pcx"},
-    {PIC_TITLE2, "gfx\\title2.pcx"},   {PIC_TITLE3, "gfx\\title3.pcx"},
-    {PIC_TITLE4, "gfx\\title4.pcx"},
-};
-constexpr SlotFile LATER_PICTURES[] = {
-    {PIC_KSHY1, "gfx\\kshy1.jpg"},     {PIC_KSHY2, "gfx\\kshy2.jpg"},
-    {PIC_KFACEB, "gfx\\kfaceb.jpg"},   {PIC_KFACEF, "gfx\\kfacef.jpg"},
-    {PIC_TROSK, "gfx\\trosk.pcx"},     {PIC_ARTWORK, "gfx\\artwork.pcx"},
-    {PIC_AUDIO, "gfx\\audio.pcx"},     {PIC_CONTROL, "gfx\\control.pcx"},
-    {PIC_OBJECTS, "gfx\\objects.pcx"}, {PIC_LOVE, "gfx\\love.pcx"},
-    {PIC_3DA, "gfx\\3da.jpg"},
-};
-
 // The pictures the 2D parts lay over or blend with the whole frame.
 constexpr int FULL_FRAME_PICTURES[] = {PIC_KDOUBLE, PIC_KBLUE, PIC_KTOPB,  PIC_TITLE1, PIC_TITLE2,
                                        PIC_TITLE3,  PIC_TITLE4, PIC_KSHY1, PIC_KSHY2,  PIC_KFACEB,
                                        PIC_KFACEF,  PIC_3DA};
-// The textures the 2D parts sample as 256 x 256 tiles.
-constexpr SlotFile BLOBTXT1 = {TEX_BLOBTXT1, "textures\\blobtxt1.jpg"};
-constexpr SlotFile META1 = {TEX_META1, "textures\\meta1.jpg"};
-constexpr SlotFile META2 = {TEX_META2, "textures\\meta2.jpg"};
-constexpr SlotFile VYN1 = {TEX_VYN1, "textures\\vyn1.jpg"};
-constexpr SlotFile CMAP1 = {TEX_CMAP1, "textures\\cmap1.jpg"};
-constexpr SlotFile TILED_TEXTURES[] = {
-    BLOBTXT1, META1, META2, VYN1, CMAP1, {TEX_WINDOW3, CITY_TABLE[TEX_WINDOW3 - TEX_CITY_FIRST].file},
-};
-constexpr int TILE_SIDE = 256;
 
 static_assert(PIC_SLOTS_USED <= PICTURE_TABLE_SIZE);
 static_assert(std::string_view(CITY_TABLE[TEX_WINDOW3 - TEX_CITY_FIRST].file) ==
@@ -304,6 +188,9 @@ bool every_asset_made(const Show& show)
 
 bool demo_init(Show& show, const DemoOptions& options)
 {
+    // Every file there before any is read.
+    check_data_files(show);
+
     // 1. Every entry marked as made.
     for (Picture*& p : show.picture_table)
         p = &picture_marker;
@@ -319,14 +206,14 @@ bool demo_init(Show& show, const DemoOptions& options)
     view_set_fog(&show.main_view, 0);
 
     // 3. The catwalk and the first motion.
-    if (!load_scene(&show.catwalk, "3d\\catwalk.3ds"))
+    if (!load_scene(&show.catwalk, CATWALK_SCENE))
         return false;
     read_motions(show);
     motion_load(show, MOTION_FILES[0]);
     move_right_hand(&show.catwalk);
 
     // 4. Until the warm-up is over every face falls back to a flat black fill.
-    bind(&show.catwalk, DEFAULT_MATERIAL_NAME, load_texture(show, TEX_FACE, "textures\\face.jpg"),
+    bind(&show.catwalk, DEFAULT_MATERIAL_NAME, load_texture(show, FACE_TEXTURE.slot, FACE_TEXTURE.file),
          MODE_FLAT);
 
     // 5. The silhouettes.
@@ -343,16 +230,16 @@ bool demo_init(Show& show, const DemoOptions& options)
             object_flip_normals(part);
 
     // 7. The spot light's picture.
-    if (const TextureImage* phong = load_texture(show, TEX_PHONG, "textures\\phong.jpg")) {
+    if (const TextureImage* phong = load_texture(show, PHONG_TEXTURE.slot, PHONG_TEXTURE.file)) {
         if (phong->width != LIGHT_BUFFER_SIDE || phong->height != LIGHT_BUFFER_SIDE)
-            fatal_error("textures\\phong.jpg must be 256 x 256 for the spot light\n");
+            fatal_error("%s must be 256 x 256 for the spot light\n", PHONG_TEXTURE.file);
         show.light_view.projector_image = phong->pixels;
     }
 
     // 8. The cube room.
-    if (!load_scene(&show.cube_room, "3d\\cube2.3ds"))
+    if (!load_scene(&show.cube_room, CUBE_SCENE))
         return false;
-    const TextureImage* cubetxt3 = load_texture(show, TEX_CUBETXT3, "textures\\cubetxt3.jpg");
+    const TextureImage* cubetxt3 = load_texture(show, CUBE_TEXTURE.slot, CUBE_TEXTURE.file);
     bind(&show.cube_room, DEFAULT_MATERIAL_NAME, cubetxt3, MODE_WORD_PERSPECTIVE_NO_DEPTH);
     colour(&show.cube_room, DEFAULT_MATERIAL_NAME, 0.0f);
     bind(&show.cube_room, "MATERIAL #1", cubetxt3, MODE_WORD_PERSPECTIVE);
@@ -363,8 +250,8 @@ bool demo_init(Show& show, const DemoOptions& options)
     const TextureImage* meta[4] = {
         load_texture(show, META1.slot, META1.file),
         load_texture(show, META2.slot, META2.file),
-        load_texture(show, TEX_META3, "textures\\meta3.jpg"),
-        load_texture(show, TEX_META4, "textures\\meta4.jpg"),
+        load_texture(show, META3.slot, META3.file),
+        load_texture(show, META4.slot, META4.file),
     };
     if (!scene_create(&show.metaballs, METABALL_VERTICES, METABALL_FACES, 1, 3, 2, 1))
         return false;
@@ -384,12 +271,10 @@ bool demo_init(Show& show, const DemoOptions& options)
         show.picture_table[f.slot] = picture_from_file(f.file);
 
     // 11. The city, its visibility lists and textures.
-    if (!load_scene(&show.city, "3d2\\scene3.3ds"))
+    if (!load_scene(&show.city, CITY_SCENE))
         return false;
-    static const char* const LISTS[CITY_CAMERA_LISTS] = {"gfx\\meg0.iff", "gfx\\meg1.iff",
-                                                         "gfx\\meg4.iff"};
     for (int i = 0; i < CITY_CAMERA_LISTS; ++i)
-        if (!load_visibility_list(&show.visibility_lists[i], LISTS[i]))
+        if (!load_visibility_list(&show.visibility_lists[i], VISIBILITY_FILES[i]))
             return false;
     for (int i = 0; i < CITY_TEXTURE_COUNT; ++i) {
         const TextureImage* t = load_texture(show, TEX_CITY_FIRST + i, CITY_TABLE[i].file);
@@ -400,7 +285,7 @@ bool demo_init(Show& show, const DemoOptions& options)
 
     // 12. The twisting object.
     const TextureImage* cmap1 = load_texture(show, CMAP1.slot, CMAP1.file);
-    if (!load_scene(&show.dings, "3d\\dings.3ds"))
+    if (!load_scene(&show.dings, DINGS_SCENE))
         return false;
     if (show.dings.object_count < 1 ||
         !lag_init(show.effects.lag, &show.dings.objects[0], options.lite))
@@ -408,7 +293,7 @@ bool demo_init(Show& show, const DemoOptions& options)
     bind(&show.dings, DEFAULT_MATERIAL_NAME, cmap1, MODE_WORD_LIT_AFFINE);
 
     // 13. The dance hall and the floor's mirror material.
-    if (!load_scene(&show.dance_hall, "3d3\\test.3ds"))
+    if (!load_scene(&show.dance_hall, HALL_SCENE))
         return false;
     bind(&show.dance_hall, DEFAULT_MATERIAL_NAME, cmap1, MODE_WORD_PERSPECTIVE);
     bind_dancer_set(show, &show.dance_hall, false);
@@ -419,7 +304,7 @@ bool demo_init(Show& show, const DemoOptions& options)
     colour(&show.dance_hall, "mymat", 0.7f);
 
     // 14. The flower sprite.
-    load_texture(show, TEX_FLOWER1, "textures\\flower1.pcx");
+    load_texture(show, FLOWER_TEXTURE.slot, FLOWER_TEXTURE.file);
 
     // 15. The catwalk's props.
     for (const BoundTexture& b : CATWALK_PROPS)
@@ -430,8 +315,8 @@ bool demo_init(Show& show, const DemoOptions& options)
         show.picture_table[f.slot] = picture_from_file(f.file);
 
     // 17. The box dancer and the mirror.
-    if (!load_scene(&show.box_dancer, "3d\\box.3ds") ||
-        !load_scene(&show.mirror_room, "3d\\amoebe.3ds"))
+    if (!load_scene(&show.box_dancer, BOX_SCENE) ||
+        !load_scene(&show.mirror_room, MIRROR_SCENE))
         return false;
     bind(&show.mirror_room, DEFAULT_MATERIAL_NAME, cubetxt3, MODE_WORD_PERSPECTIVE);
     scene_add_material(&show.mirror_room, "mymat");

@@ -401,4 +401,18 @@ TEST_F(DemoSetupDeathTest, AMissingOrDamagedFileStopsTheStartUpNamingIt)
     }
 }
 
+// Every missing file is listed at once, before any is read.
+TEST_F(DemoSetupDeathTest, EveryMissingFileIsListedBeforeAnyIsRead)
+{
+    const std::string dir = data_copy_with(
+        {{"3d/motion03.vyn", ""}, {"flares/lenz4.raw", ""}, {"gfx/meg1.iff", ""}, {"3d2/maps/neon.jpg", ""}});
+    EXPECT_EXIT(init_from(dir), ::testing::ExitedWithCode(1),
+                "missing data file: 3d.motion03.vyn.*\n"
+                "missing data file: gfx.meg1.iff.*\n"
+                "missing data file: 3d2.maps.neon.jpg.*\n"
+                "missing data file: flares.lenz4.raw.*\n"
+                "4 data files of the show cannot be read");
+    fs::remove_all(dir);
+}
+
 } // namespace
