@@ -51,21 +51,23 @@ int32_t read_i32_within(FILE* f, const char* path, long size, const char* what)
         fatal_error("motion file %s is damaged: it ends inside %s\n", path, what);
     return static_cast<int32_t>(read_u32(f));
 }
-} // namespace
 
-int motion_load(const char* path)
+// Why a file did not become the current motion.
+enum class MotionRead { done, no_memory, not_found, not_motion };
+
+MotionRead read_motion(const char* path)
 {
     if (!allocate_tracks())
-        return 0;
+        return MotionRead::no_memory;
     FileHandle file(open_data_file(path, "rb"));
     if (!file)
-        return 0;
+        return MotionRead::not_found;
     FILE* f = file.get();
     const long size = file_size(f);
     char magic[MAGIC_SIZE + 1] = {};
     if (std::fread(magic, 1, MAGIC_SIZE, f) != MAGIC_SIZE || std::strcmp(magic, MAGIC) != 0) {
         diag_print("header mismatch\n");
-        return 0;
+        return MotionRead::not_motion;
     }
     const int32_t n = read_i32_within(f, path, size, "its track count");
     if (n < 0)
@@ -110,7 +112,28 @@ int motion_load(const char* path)
         }
     }
     track_count = n;
-    return 1;
+    return MotionRead::done;
+}
+
+} // namespace
+
+int motion_load(const char* path)
+{
+    return read_motion(path) == MotionRead::done ? 1 : 0;
+}
+
+void motion_load_required(const char* path)
+{
+    switch (read_motion(path)) {
+    case MotionRead::done:
+        return;
+    case MotionRead::no_memory:
+        fatal_error("motion file %s: no memory for the track table\n", path);
+    case MotionRead::not_found:
+        fatal_error("motion file %s not found\n", path);
+    case MotionRead::not_motion:
+        fatal_error("motion file %s is not a motion file\n", path);
+    }
 }
 
 void motion_unbind()

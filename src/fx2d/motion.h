@@ -27,6 +27,11 @@ extern float motion_frame_length;
 // Returns 1 when the file became the current motion, else 0.
 int motion_load(const char* path);
 
+// motion_load for the show, which needs the file it names: a file that cannot
+// be opened or is not a motion file ends the program with a message naming it
+// (after "header mismatch" for the latter), as a damaged one does.
+void motion_load_required(const char* path);
+
 // Makes every current track look its object up again on the next apply.
 void motion_unbind();
 

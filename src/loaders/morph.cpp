@@ -67,19 +67,21 @@ void draw_cells(float t, const uint32_t* source, uint32_t* destination,
             triangle_drawer(&bottom_right, &top_right, &bottom_left, destination, source);
         }
 }
-} // namespace
 
-int morph_load(const char* path)
+// Why a file did not give the grids.
+enum class MorphRead { done, not_found, not_morph };
+
+MorphRead read_grids(const char* path)
 {
     FileHandle file(open_data_file(path, "rb"));
     if (!file)
-        return 0;
+        return MorphRead::not_found;
     FILE* f = file.get();
     const long size = file_size(f);
     char magic[MAGIC_SIZE + 1] = {};
     if (std::fread(magic, 1, MAGIC_SIZE, f) != static_cast<size_t>(MAGIC_SIZE) ||
         std::strcmp(magic, MAGIC) != 0)
-        return 0;
+        return MorphRead::not_morph;
     if (size < MAGIC_SIZE + 8)
         damaged(path, "it ends inside its grid size", size, MAGIC_SIZE + 8);
     const int32_t columns = static_cast<int32_t>(read_u32(f));
@@ -104,7 +106,25 @@ int morph_load(const char* path)
                 grid_b.point[r][c] = b;
             }
         }
-    return 1;
+    return MorphRead::done;
+}
+} // namespace
+
+int morph_load(const char* path)
+{
+    return read_grids(path) == MorphRead::done ? 1 : 0;
+}
+
+void morph_load_required(const char* path)
+{
+    switch (read_grids(path)) {
+    case MorphRead::done:
+        return;
+    case MorphRead::not_found:
+        fatal_error("MORPH file %s not found\n", path);
+    case MorphRead::not_morph:
+        fatal_error("MORPH file %s is not a morph grid file\n", path);
+    }
 }
 
 const MorphGrid* morph_grid_a()

@@ -34,6 +34,11 @@ using MorphTriangleDrawer = void (*)(const MorphCorner* c1, const MorphCorner* c
 // grids were read, else 0.
 int morph_load(const char* path);
 
+// morph_load for the show, which needs the grids: a file that cannot be
+// opened or does not start with the magic ends the program with a message
+// naming it, as a damaged one does.
+void morph_load_required(const char* path);
+
 // The grids as last read (all zero before any load). Grid B's x coordinates
 // are as stored, 320 to the right of the second picture's own.
 const MorphGrid* morph_grid_a();

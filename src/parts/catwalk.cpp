@@ -93,7 +93,7 @@ int catwalk_scene(uint32_t* frame, float t, float start, float, float, int param
     if (param == 6) {
         if (!dance_loaded_6) {
             dance_loaded_6 = true;
-            motion_load("3d\\motion02.vyn");
+            motion_load_required("3d\\motion02.vyn");
         }
         speed = 2.0f;
         origin = start;
@@ -101,7 +101,7 @@ int catwalk_scene(uint32_t* frame, float t, float start, float, float, int param
     } else if (param == 5) {
         if (!dance_loaded_5) {
             dance_loaded_5 = true;
-            motion_load("3d\\motion02.vyn");
+            motion_load_required("3d\\motion02.vyn");
             motion_frame_length = 1.0f;
         }
         origin = start;
@@ -142,7 +142,7 @@ int catwalk_lights_scene(uint32_t* frame, float t, float start, float, float, in
             tint_picture(red_spot, phong->pixels, 200, 40, 65, SPOT_PIXELS);
             tint_picture(blue_spot, phong->pixels, 55, 40, 200, SPOT_PIXELS);
         }
-        motion_load("3d\\motion02.vyn");
+        motion_load_required("3d\\motion02.vyn");
         motion_frame_length = 1.0f;
     }
     const float m = t * 22.5f;

@@ -79,7 +79,7 @@ int dancefloor_scene(uint32_t* frame, float t, float start, float, float, int pa
     motion_unbind();
     if (!floor_ready) {
         floor_ready = true;
-        motion_load("3d\\motion05.vyn");
+        motion_load_required("3d\\motion05.vyn");
         dance_floor = scene_find_object(&dance_hall, "DanceFloor");
         if (dance_floor) {
             mirror_quad_from_object(dance_floor);

@@ -245,7 +245,7 @@ bool demo_init(const char* command_line)
     // 3. The catwalk and the first motion.
     if (!load_scene(&catwalk, "3d\\catwalk.3ds"))
         return false;
-    motion_load("3d\\motion01.vyn");
+    motion_load_required("3d\\motion01.vyn");
     move_right_hand(&catwalk);
 
     // 4. Until the warm-up is over every face falls back to a flat black fill.

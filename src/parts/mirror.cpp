@@ -35,14 +35,14 @@ int select_motion(int* last, int param)
     motion_frame_length = 3.0f;
     switch (param) {
     case 0:
-        motion_load("3d\\motion03.vyn");
+        motion_load_required("3d\\motion03.vyn");
         break;
     case 1:
-        motion_load("3d\\motion04.vyn");
+        motion_load_required("3d\\motion04.vyn");
         motion_frame_length = 1.0f;
         break;
     case 2:
-        motion_load("3d\\motion05.vyn");
+        motion_load_required("3d\\motion05.vyn");
         break;
     default:
         break;

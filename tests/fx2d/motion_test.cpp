@@ -218,4 +218,34 @@ TEST_F(MotionDeathTest, FilesPastTheLimitsOrCutShortAreRefused)
     }
 }
 
+// The show's load of the motion it needs: a file that motion_load would pass
+// over ends the program naming it; a good one loads quietly.
+TEST_F(MotionDeathTest, TheShowsLoadEndsTheProgramForAMissingOrForeignFile)
+{
+    Bytes letter = fixtures::motion_file({walking("Q", 2)});
+    letter[6] = 'A';
+    data.write("3d\\letter.vyn", letter);
+    data.write("3d\\empty.vyn", Bytes{});
+    data.write("3d\\motion02.vyn", fixtures::motion_file({walking("Hip", 3)}));
+    struct Case {
+        const char* name;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"3d\\motion05.vyn", "^motion file 3d.motion05.vyn not found\n$"},
+        {"3d\\letter.vyn", "^header mismatch\nmotion file 3d.letter.vyn is not a motion file\n$"},
+        {"3d\\empty.vyn", "^header mismatch\nmotion file 3d.empty.vyn is not a motion file\n$"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FATAL(motion_load_required(c.name), c.message);
+    }
+
+    testing::internal::CaptureStdout();
+    motion_load_required("3d\\motion02.vyn");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    ASSERT_EQ(motion_track_count(), 1);
+    EXPECT_EQ(motion_track(0)->key_count, 3);
+}
+
 } // namespace

@@ -175,4 +175,23 @@ TEST_F(MorphDeathTest, DamagedGridSizesEndTheProgram)
     EXPECT_FATAL(morph_load("short.amf"), "MORPH file short.amf is damaged: it ends inside its grid size");
 }
 
+// The show's load of the grids it needs: what morph_load passes over in
+// silence ends the program naming the file; a good file loads quietly.
+TEST_F(MorphDeathTest, TheShowsLoadEndsTheProgramForAMissingOrForeignFile)
+{
+    Bytes letter = fixtures::morph_file(9, 7, 0, 0);
+    letter[4] = 'h';
+    data.write("data\\letter.amf", letter);
+    data.write("data\\picture.amf", Bytes{'B', 'M', 0, 0});
+    data.write("data\\kshy.amf", fixtures::morph_file(9, 7, 2, 4));
+    EXPECT_FATAL(morph_load_required("data\\none.amf"), "^MORPH file data.none.amf not found\n$");
+    EXPECT_FATAL(morph_load_required("data\\letter.amf"), "^MORPH file data.letter.amf is not a morph grid file\n$");
+    EXPECT_FATAL(morph_load_required("data\\picture.amf"), "^MORPH file data.picture.amf is not a morph grid file\n$");
+
+    testing::internal::CaptureStdout();
+    morph_load_required("data\\kshy.amf");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(morph_grid_b()->point[6][8].x, 40 * 8 + 2 + 320);
+}
+
 } // namespace
