@@ -2,11 +2,14 @@
 // with what arguments, and when the show is over.
 #include "timeline/timeline.h"
 
+#include "engine/data_path.h"
 #include "timeline/blenders.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace {
@@ -125,9 +128,14 @@ TEST(RunEvents, NullRoutinesAndRowsNotYetStarted)
 }
 
 // The whole show with the envelope over a frame, as the shell steps it: it
-// opens from black and ends at the first time past 266 s.
+// opens from black and ends at the first time past 266 s. The routines read
+// the motion files they switch to, so the generated data must be there.
 TEST(TimelineStep, RunsTheShowToItsEnd)
 {
+    if (access(CORVANE_TEST_DATA_DIR "/3d/motion05.vyn", R_OK) != 0)
+        GTEST_SKIP() << "no generated data in " << CORVANE_TEST_DATA_DIR;
+    const std::string previous_dir = data_dir();
+    set_data_dir(CORVANE_TEST_DATA_DIR);
     select_blenders(320, 240, 0);
     std::vector<uint32_t> frame(320 * 240, 0x00FFFFFF);
     EXPECT_EQ(timeline_step(frame.data(), 0.0f), 2);
@@ -149,6 +157,7 @@ TEST(TimelineStep, RunsTheShowToItsEnd)
     EXPECT_EQ(frame[100], 0x00123456u);  // past the envelope's last key: untouched
     EXPECT_EQ(timeline_step(frame.data(), 300.0f), 0);
     select_blenders(320, 240, 1);
+    set_data_dir(previous_dir);
 }
 
 }
