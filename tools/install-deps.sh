@@ -13,6 +13,7 @@ if [ "${1:-}" = "--test" ]; then
   # The tests compare against the reference command-line decoders and encoders
   # and open a real window on a virtual X server.
   packages+=(mpg123 lame imagemagick netpbm xvfb xauth clang)
+  packages+=(libclang-rt-14-dev)  # libFuzzer and the sanitizer runtimes for clang, for the fuzz targets
 fi
 
 missing=()

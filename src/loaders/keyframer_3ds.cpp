@@ -209,6 +209,9 @@ void fill_node_header(SceneLoad& load, const Chunk& chunk)
         if (!node) {
             diag_print("%s\n", name);
             diag_print("noe bugga\n");
+            // The two lines above do not say which file holds the node.
+            diag_print("FLDS: %s: keyframer node \"%s\" matches nothing in the scene\n",
+                       load.in.path, name);
             console_wait_key();
         }
     }

@@ -97,7 +97,7 @@ void read_motions(Show& show)
 {
     for (int i = 0; i < MOTION_FILE_COUNT; ++i)
         if (!motion_read(&show.motion_clips[i], MOTION_FILES[i]))
-            fatal_error("motion file %s could not be read\n", MOTION_FILES[i]);
+            fatal_error("motion file %s is not a motion file\n", MOTION_FILES[i]);
 }
 
 bool load_scene(Scene* scene, const char* path)
@@ -343,7 +343,7 @@ bool demo_init(Show& show, const DemoOptions& options)
     // The picture morph's grids, read now so that no file is read during the
     // show.
     if (!morph_load(&show.morph_grids, MORPH_FILE))
-        fatal_error("morph file %s could not be read\n", MORPH_FILE);
+        fatal_error("MORPH file %s is not a morph grid file\n", MORPH_FILE);
 
     // 21. The warp's row offsets.
     for (int row = 0; row < FRAME_HEIGHT; ++row)

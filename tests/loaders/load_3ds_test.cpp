@@ -320,7 +320,8 @@ TEST(Load3ds, UnknownNodeNameIsReportedAndItsTracksGoNowhere)
     NoConsole no_console;
     testing::internal::CaptureStdout();
     ASSERT_EQ(load_3ds(loaded.scene, "g.3ds", 1.0f), 1);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Ghost\nnoe bugga\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Ghost\nnoe bugga\nFLDS: g.3ds: keyframer node \"Ghost\" matches nothing in the scene\n");
     const Node& n = loaded->objects[0].node;
     EXPECT_EQ(n.id_key, 2);
     ASSERT_EQ(n.position.num_keys, 1);

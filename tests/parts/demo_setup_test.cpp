@@ -392,7 +392,8 @@ TEST_F(DemoSetupDeathTest, AMissingOrDamagedFileStopsTheStartUpNamingIt)
         {"textures/phong.jpg", "copy:textures/light.jpg", "phong.jpg"},
         // Every motion file is read at start-up, not when a routine asks.
         {"3d/motion03.vyn", "", "motion03.vyn"},
-        {"3d/motion05.vyn", "not a motion file", "motion05.vyn"},
+        {"3d/motion05.vyn", "not a motion file", "header mismatch\nmotion file 3d.motion05.vyn is not a motion file"},
+        {"data/kshy.amf", "BM not a morph file", "MORPH file data.kshy.amf is not a morph grid file"},
     };
     for (const Case& c : cases) {
         const std::string dir = data_copy_with({{c.file, c.replacement}});
