@@ -2,6 +2,8 @@
 #include "engine/data_path.h"
 
 namespace {
+// One per process: the shell sets it from "--data" before anything is read,
+// and every loader's file names are relative to it.
 std::string data_directory = "data";
 }
 

@@ -6,6 +6,8 @@
 #include <cstdlib>
 
 namespace {
+// One per process: the program ends on a fatal error, and a harness that
+// must survive it (the fuzzers, the inspector) installs its own ending.
 FatalHook fatal_hook = nullptr;
 }
 

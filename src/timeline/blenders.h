@@ -14,6 +14,10 @@ using BlendCrossfadeFn = void (*)(uint32_t* destination, const uint32_t* a, cons
 using BlendMixFn = void (*)(uint32_t* destination, const uint32_t* a, const uint32_t* b, int level_a, int level_b,
                             int count);
 
+// The plain/fast switch is one per process: the processor and "/nommx" decide
+// it once at set-up, and every blender, sprite and filter of every layer
+// follows it, so it is read where the forms are chosen rather than handed
+// through every call.
 // 1 while the fast set is in use (chosen by select_blenders).
 extern int mmx_enabled;
 
