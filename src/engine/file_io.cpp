@@ -3,6 +3,7 @@
 #include "engine/file_io.h"
 
 #include <cstring>
+#include <vector>
 
 #include "engine/diagnostics.h"
 #include "engine/names.h"
@@ -84,4 +85,10 @@ void print_vec3(const Vec3* v)
 {
     diag_print("%f %f %f\n", static_cast<double>(v->x), static_cast<double>(v->y),
                static_cast<double>(v->z));
+}
+
+bool read_magic(FILE* f, const char* magic, size_t size)
+{
+    std::vector<char> text(size + 1, 0);
+    return std::fread(text.data(), 1, size, f) == size && std::strcmp(text.data(), magic) == 0;
 }

@@ -29,6 +29,10 @@ Vec3 read_vec3(FILE* f);
 // field is always zero-terminated.
 void read_cstring(FILE* f, char* name);
 
+// Reads the `size` bytes a file format starts with (a text and its zero) and
+// returns true when they hold the text `magic`.
+bool read_magic(FILE* f, const char* magic, size_t size);
+
 // Size of the file in bytes; the stream is left at offset 0.
 long file_size(FILE* f);
 

@@ -40,8 +40,7 @@ int motion_read(MotionClip* clip, const char* path)
         return 0;
     FILE* f = file.get();
     const long size = file_size(f);
-    char magic[MAGIC_SIZE + 1] = {};
-    if (std::fread(magic, 1, MAGIC_SIZE, f) != MAGIC_SIZE || std::strcmp(magic, MAGIC) != 0) {
+    if (!read_magic(f, MAGIC, MAGIC_SIZE)) {
         diag_print("header mismatch\n");
         return 0;
     }

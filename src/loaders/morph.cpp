@@ -72,9 +72,7 @@ int morph_load(MorphGrids* grids, const char* path)
         return 0;
     FILE* f = file.get();
     const long size = file_size(f);
-    char magic[MAGIC_SIZE + 1] = {};
-    if (std::fread(magic, 1, MAGIC_SIZE, f) != static_cast<size_t>(MAGIC_SIZE) ||
-        std::strcmp(magic, MAGIC) != 0)
+    if (!read_magic(f, MAGIC, MAGIC_SIZE))
         return 0;
     if (size < MAGIC_SIZE + 8)
         damaged(path, "it ends inside its grid size", size, MAGIC_SIZE + 8);

@@ -25,6 +25,23 @@ std::vector<unsigned char> surface_to_rgb(const SurfaceView& s)
     return rgb;
 }
 
+bool write_frame_png(const std::string& path, const uint32_t* pixels, int width, int height,
+                     std::string* error, int pitch)
+{
+    if (pitch <= 0)
+        pitch = width;
+    std::vector<unsigned char> rgb(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const uint32_t p = pixels[static_cast<size_t>(y) * pitch + x];
+            unsigned char* o = &rgb[(static_cast<size_t>(y) * width + x) * 3];
+            o[0] = static_cast<unsigned char>(p >> 16);
+            o[1] = static_cast<unsigned char>(p >> 8);
+            o[2] = static_cast<unsigned char>(p);
+        }
+    return write_png_rgb(path, rgb.data(), width, height, error);
+}
+
 bool write_png_rgb(const std::string& path, const unsigned char* rgb, int width, int height, std::string* error)
 {
     FILE* file = std::fopen(path.c_str(), "wb");

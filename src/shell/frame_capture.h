@@ -1,6 +1,7 @@
 // Writing presented frames to PNG files, from what the screen surface holds,
 // so a 16-bit mode captures 16-bit colours.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,11 @@ std::vector<unsigned char> surface_to_rgb(const SurfaceView& surface);
 
 // Writes 8-bit RGB pixels as a PNG file; false with a message in *error.
 bool write_png_rgb(const std::string& path, const unsigned char* rgb, int width, int height, std::string* error);
+
+// Writes width x height pixels of 0x00RRGGBB, rows `pitch` pixels apart (0:
+// the width), as a PNG file; false with a message in *error.
+bool write_frame_png(const std::string& path, const uint32_t* pixels, int width, int height,
+                     std::string* error, int pitch = 0);
 
 // Decides which frames to capture and writes them.
 class FrameCapture {

@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include <png.h>
 
 #include "engine/data_path.h"
 #include "engine/diagnostics.h"
 #include "engine/scene.h"
 #include "engine/motion.h"
+#include "shell/frame_capture.h"
 #include "asset_report/json_writer.h"
 #include "loaders/load_3ds.h"
 #include "loaders/morph.h"
@@ -273,38 +273,6 @@ int inspect_scene(const char* path)
 
 // --- picture ------------------------------------------------------------------
 
-bool write_png(const char* path, const std::vector<uint32_t>& pixels, int width, int height)
-{
-    FILE* f = std::fopen(path, "wb");
-    if (!f)
-        return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!info || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, info ? &info : nullptr);
-        std::fclose(f);
-        return false;
-    }
-    png_init_io(png, f);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    std::vector<png_byte> row(static_cast<size_t>(width) * 3);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const uint32_t p = pixels[static_cast<size_t>(y) * width + x];
-            row[3 * x] = p >> 16 & 0xFF;
-            row[3 * x + 1] = p >> 8 & 0xFF;
-            row[3 * x + 2] = p & 0xFF;
-        }
-        png_write_row(png, row.data());
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(f) == 0;
-}
-
 int inspect_picture(const char* path, const char* out)
 {
     LoaderMessages messages;
@@ -313,7 +281,8 @@ int inspect_picture(const char* path, const char* out)
     const int width = picture.width, height = picture.height;
     const std::vector<uint32_t>& pixels = picture.pixels;
     const std::vector<std::string> lines = messages.stop();
-    if (!write_png(out, pixels, width, height)) {
+    std::string error;
+    if (!write_frame_png(out, pixels.data(), width, height, &error)) {
         std::fprintf(stderr, "demo-inspect: cannot write %s\n", out);
         return 1;
     }

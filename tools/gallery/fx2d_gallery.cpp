@@ -16,6 +16,7 @@
 #include "fx2d/sprites.h"
 #include "parts/frame_filters.h"
 #include "parts/grid_mappers.h"
+#include "display/frame.h"
 #include "shell/frame_capture.h"
 #include "timeline/blenders.h"
 
@@ -92,14 +93,8 @@ void ring_image(FlareSet& set, int k)
 
 bool save(const std::string& dir, const std::string& name, const Frame& f, std::vector<std::string>* made)
 {
-    std::vector<unsigned char> bytes(320 * 240 * 3);
-    for (int i = 0; i < 320 * 240; ++i) {
-        bytes[i * 3] = static_cast<unsigned char>(f[i] >> 16);
-        bytes[i * 3 + 1] = static_cast<unsigned char>(f[i] >> 8);
-        bytes[i * 3 + 2] = static_cast<unsigned char>(f[i]);
-    }
     std::string error;
-    if (!write_png_rgb(dir + "/" + name + ".png", bytes.data(), 320, 240, &error)) {
+    if (!write_frame_png(dir + "/" + name + ".png", f.data(), FRAME_WIDTH, FRAME_HEIGHT, &error)) {
         std::printf("%s\n", error.c_str());
         return false;
     }
@@ -110,20 +105,17 @@ bool save(const std::string& dir, const std::string& name, const Frame& f, std::
 // Four frames side by side in a 640 x 480 sheet.
 bool save_sheet(const std::string& dir, const std::string& name, const std::vector<const Frame*>& frames)
 {
-    std::vector<unsigned char> bytes(640 * 480 * 3, 0);
+    // Four frames two by two.
+    constexpr int SHEET_WIDTH = 2 * FRAME_WIDTH, SHEET_HEIGHT = 2 * FRAME_HEIGHT;
+    std::vector<uint32_t> sheet(static_cast<size_t>(SHEET_WIDTH) * SHEET_HEIGHT, 0);
     for (size_t k = 0; k < frames.size() && k < 4; ++k) {
-        const int ox = static_cast<int>(k % 2) * 320, oy = static_cast<int>(k / 2) * 240;
-        for (int y = 0; y < 240; ++y)
-            for (int x = 0; x < 320; ++x) {
-                const uint32_t p = (*frames[k])[y * 320 + x];
-                unsigned char* o = &bytes[((oy + y) * 640 + ox + x) * 3];
-                o[0] = static_cast<unsigned char>(p >> 16);
-                o[1] = static_cast<unsigned char>(p >> 8);
-                o[2] = static_cast<unsigned char>(p);
-            }
+        const int ox = static_cast<int>(k % 2) * FRAME_WIDTH, oy = static_cast<int>(k / 2) * FRAME_HEIGHT;
+        for (int y = 0; y < FRAME_HEIGHT; ++y)
+            for (int x = 0; x < FRAME_WIDTH; ++x)
+                sheet[static_cast<size_t>(oy + y) * SHEET_WIDTH + ox + x] = (*frames[k])[y * FRAME_WIDTH + x];
     }
     std::string error;
-    if (!write_png_rgb(dir + "/" + name + ".png", bytes.data(), 640, 480, &error)) {
+    if (!write_frame_png(dir + "/" + name + ".png", sheet.data(), SHEET_WIDTH, SHEET_HEIGHT, &error)) {
         std::printf("%s\n", error.c_str());
         return false;
     }

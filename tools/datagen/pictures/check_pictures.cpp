@@ -141,17 +141,11 @@ bool write_sheet(const GeneratorContext& context, const std::string& group,
             return false;
     }
     paint(sheet, text, hex(0xC8CCD8));
-    std::vector<unsigned char> rgb(sheet.pixels.size() * 3);
-    for (size_t i = 0; i < sheet.pixels.size(); ++i) {
-        rgb[3 * i] = static_cast<unsigned char>(sheet.pixels[i] >> 16);
-        rgb[3 * i + 1] = static_cast<unsigned char>(sheet.pixels[i] >> 8);
-        rgb[3 * i + 2] = static_cast<unsigned char>(sheet.pixels[i]);
-    }
     std::string path = output_path(context, "contact\\" + group + ".png");
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
     std::string error;
-    if (!write_png_rgb(path, rgb.data(), sheet.width, sheet.height, &error)) {
+    if (!write_frame_png(path, sheet.pixels.data(), sheet.width, sheet.height, &error)) {
         std::printf("datagen: %s\n", error.c_str());
         return false;
     }

@@ -200,12 +200,6 @@ void EngineFrame::look(Vec3 eye, Vec3 target, float fov)
 
 bool EngineFrame::save_png(const std::string& path) const
 {
-    std::vector<unsigned char> rgb(pixels_.size() * 3);
-    for (size_t i = 0; i < pixels_.size(); ++i) {
-        rgb[i * 3] = static_cast<unsigned char>(pixels_[i] >> 16);
-        rgb[i * 3 + 1] = static_cast<unsigned char>(pixels_[i] >> 8);
-        rgb[i * 3 + 2] = static_cast<unsigned char>(pixels_[i]);
-    }
     std::string error;
-    return write_png_rgb(path, rgb.data(), width_, height_, &error);
+    return write_frame_png(path, pixels_.data(), width_, height_, &error);
 }

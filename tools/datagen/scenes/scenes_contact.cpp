@@ -74,14 +74,8 @@ void tile_into(std::vector<uint32_t>& sheet, int sheet_w, const EngineFrame& f, 
 bool save_sheet(const std::string& path, const std::vector<uint32_t>& sheet, int w, int h)
 {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::vector<unsigned char> rgb(sheet.size() * 3);
-    for (size_t i = 0; i < sheet.size(); ++i) {
-        rgb[i * 3] = static_cast<unsigned char>(sheet[i] >> 16);
-        rgb[i * 3 + 1] = static_cast<unsigned char>(sheet[i] >> 8);
-        rgb[i * 3 + 2] = static_cast<unsigned char>(sheet[i]);
-    }
     std::string error;
-    return write_png_rgb(path, rgb.data(), w, h, &error);
+    return write_frame_png(path, sheet.data(), w, h, &error);
 }
 
 // The motion the show plays with each camera of a dancer scene, and the

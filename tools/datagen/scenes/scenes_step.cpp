@@ -23,6 +23,7 @@
 #include "datagen/scenes/stills.h"
 #include "datagen/scenes/visibility_writer.h"
 #include "datagen/scenes/writer_3ds.h"
+#include "engine/motion.h"
 
 namespace {
 bool write_scene(const GeneratorContext& context, const char* path, const SceneModel& model)
@@ -49,19 +50,13 @@ void render_view(Preview* tile, const SceneModel& model, const SceneViews& views
 
 std::vector<Matrix4> interpolate(const std::vector<MotionTrackSpec>& tracks, float motion_time, float frame_length)
 {
-    // As the program applies a motion: linear between keys, looping over K - 1 intervals.
+    // As the program applies a motion: the engine's pose of each part's keys.
     std::vector<Matrix4> out(PART_COUNT);
-    float a = motion_time / frame_length;
-    int q = static_cast<int>(std::floor(a));
-    float e = a - q;
     for (int part = 0; part < PART_COUNT; ++part) {
-        const auto& keys = tracks[part].keys;
-        int k = static_cast<int>(keys.size());
-        int j = ((q % (k - 1)) + (k - 1)) % (k - 1);
-        Matrix4 m;
-        for (int n = 0; n < 16; ++n)
-            m[n] = keys[j][n] + (keys[j + 1][n] - keys[j][n]) * e;
-        out[part] = m;
+        MotionTrack track{};
+        track.keys = tracks[part].keys;
+        mat_identity(&out[part]);
+        motion_pose(track, motion_time, frame_length, &out[part]);
     }
     return out;
 }

@@ -133,16 +133,10 @@ bool save_sheet(const GeneratorContext& context)
     Image sheet(4 * 320, 2 * 240);
     for (size_t i = 0; i < sheet_tiles.size() && i < 8; ++i)
         composite(sheet, sheet_tiles[i], static_cast<int>(i % 4) * 320, static_cast<int>(i / 4) * 240);
-    std::vector<unsigned char> rgb(sheet.pixels.size() * 3);
-    for (size_t i = 0; i < sheet.pixels.size(); ++i) {
-        rgb[i * 3] = static_cast<unsigned char>(sheet.pixels[i] >> 16);
-        rgb[i * 3 + 1] = static_cast<unsigned char>(sheet.pixels[i] >> 8);
-        rgb[i * 3 + 2] = static_cast<unsigned char>(sheet.pixels[i]);
-    }
     std::string path = output_path(context, "contact\\stills.png");
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     std::string error;
-    return write_png_rgb(path, rgb.data(), sheet.width, sheet.height, &error);
+    return write_frame_png(path, sheet.pixels.data(), sheet.width, sheet.height, &error);
 }
 
 bool make_stills(const GeneratorContext& context)
@@ -272,15 +266,9 @@ bool make_stills(const GeneratorContext& context)
             paint(img, lines, hex(0x40FF60), Blend::Normal, 0.8f);
             composite(both, img, g * 320, 0);
         }
-        std::vector<unsigned char> rgb(both.pixels.size() * 3);
-        for (size_t i = 0; i < both.pixels.size(); ++i) {
-            rgb[i * 3] = static_cast<unsigned char>(both.pixels[i] >> 16);
-            rgb[i * 3 + 1] = static_cast<unsigned char>(both.pixels[i] >> 8);
-            rgb[i * 3 + 2] = static_cast<unsigned char>(both.pixels[i]);
-        }
         std::string error;
         std::filesystem::create_directories(preview);
-        write_png_rgb(std::string(preview) + "/shy_grids.png", rgb.data(), 640, 240, &error);
+        write_frame_png(std::string(preview) + "/shy_grids.png", both.pixels.data(), both.width, both.height, &error);
     }
     sheet_tiles.clear();
     return ok;
