@@ -26,34 +26,34 @@ struct BoundTexture {
 };
 
 // The grids of the portraits' morph.
-inline constexpr const char* MORPH_FILE = "data\\kshy.amf";
+constexpr const char* MORPH_FILE = "data\\kshy.amf";
 
 // The end scroller's text and background layer.
-inline constexpr const char* SCROLLER_TEXT = "gfx\\scroll1.jpg";
-inline constexpr const char* SCROLLER_BACKGROUND = "gfx\\scroll2.jpg";
+constexpr const char* SCROLLER_TEXT = "gfx\\scroll1.jpg";
+constexpr const char* SCROLLER_BACKGROUND = "gfx\\scroll2.jpg";
 
 // The scenes.
-inline constexpr const char* CATWALK_SCENE = "3d\\catwalk.3ds";
-inline constexpr const char* CUBE_SCENE = "3d\\cube2.3ds";
-inline constexpr const char* CITY_SCENE = "3d2\\scene3.3ds";
-inline constexpr const char* DINGS_SCENE = "3d\\dings.3ds";
-inline constexpr const char* HALL_SCENE = "3d3\\test.3ds";
-inline constexpr const char* BOX_SCENE = "3d\\box.3ds";
-inline constexpr const char* MIRROR_SCENE = "3d\\amoebe.3ds";
+constexpr const char* CATWALK_SCENE = "3d\\catwalk.3ds";
+constexpr const char* CUBE_SCENE = "3d\\cube2.3ds";
+constexpr const char* CITY_SCENE = "3d2\\scene3.3ds";
+constexpr const char* DINGS_SCENE = "3d\\dings.3ds";
+constexpr const char* HALL_SCENE = "3d3\\test.3ds";
+constexpr const char* BOX_SCENE = "3d\\box.3ds";
+constexpr const char* MIRROR_SCENE = "3d\\amoebe.3ds";
 
 // The city's visibility lists of cameras 0, 1 and 4.
-inline constexpr const char* VISIBILITY_FILES[CITY_CAMERA_LISTS] = {"gfx\\meg0.iff", "gfx\\meg1.iff", "gfx\\meg4.iff"};
+constexpr const char* VISIBILITY_FILES[CITY_CAMERA_LISTS] = {"gfx\\meg0.iff", "gfx\\meg1.iff", "gfx\\meg4.iff"};
 
 // Textures loaded on their own.
-inline constexpr SlotFile FACE_TEXTURE = {TEX_FACE, "textures\\face.jpg"};
-inline constexpr SlotFile PHONG_TEXTURE = {TEX_PHONG, "textures\\phong.jpg"};
-inline constexpr SlotFile CUBE_TEXTURE = {TEX_CUBETXT3, "textures\\cubetxt3.jpg"};
-inline constexpr SlotFile META3 = {TEX_META3, "textures\\meta3.jpg"};
-inline constexpr SlotFile META4 = {TEX_META4, "textures\\meta4.jpg"};
-inline constexpr SlotFile FLOWER_TEXTURE = {TEX_FLOWER1, "textures\\flower1.pcx"};
+constexpr SlotFile FACE_TEXTURE = {TEX_FACE, "textures\\face.jpg"};
+constexpr SlotFile PHONG_TEXTURE = {TEX_PHONG, "textures\\phong.jpg"};
+constexpr SlotFile CUBE_TEXTURE = {TEX_CUBETXT3, "textures\\cubetxt3.jpg"};
+constexpr SlotFile META3 = {TEX_META3, "textures\\meta3.jpg"};
+constexpr SlotFile META4 = {TEX_META4, "textures\\meta4.jpg"};
+constexpr SlotFile FLOWER_TEXTURE = {TEX_FLOWER1, "textures\\flower1.pcx"};
 
 // The dancer's textures other than the face, in loading order.
-inline constexpr SlotFile DANCER_FILES[] = {
+constexpr SlotFile DANCER_FILES[] = {
     {TEX_BLACK, "textures\\black.jpg"},       {TEX_SKIN, "textures\\skin.jpg"},
     {TEX_ARMGLOVE, "textures\\armglove.jpg"}, {TEX_CHESTFNT, "textures\\chestfnt.jpg"},
     {TEX_CHESTBCK, "textures\\chestbck.jpg"}, {TEX_HIPFRONT, "textures\\hipfront.jpg"},
@@ -61,7 +61,7 @@ inline constexpr SlotFile DANCER_FILES[] = {
 };
 
 // The city's materials in binding order; each row loads its file anew.
-inline constexpr Binding CITY_TABLE[CITY_TEXTURE_COUNT] = {
+constexpr Binding CITY_TABLE[CITY_TEXTURE_COUNT] = {
     {"Material #18", "3d2\\maps\\rust2.jpg"},
     {"Material #5", "3d2\\maps\\sf2.jpg"},
     {"Material #2", "3d2\\maps\\long1.jpg"},
@@ -107,25 +107,25 @@ inline constexpr Binding CITY_TABLE[CITY_TEXTURE_COUNT] = {
     {"Material 35", "3d2\\maps\\babe.jpg"},
 };
 
-inline constexpr BoundTexture CATWALK_PROPS[] = {
+constexpr BoundTexture CATWALK_PROPS[] = {
     {"Cat_Side", "textures\\cat_side.jpg", TEX_CAT_SIDE}, {"Gold", "textures\\gold.tga", TEX_GOLD},
     {"Pole", "textures\\pole.tga", TEX_POLE},             {"Rope", "textures\\rope.jpg", TEX_ROPE},
     {"Cat_Floor", "textures\\cat_flr.jpg", TEX_CAT_FLR},  {"Mik", "textures\\mik.jpg", TEX_MIK},
 };
 
-inline constexpr BoundTexture HALL_TEXTURES[] = {
+constexpr BoundTexture HALL_TEXTURES[] = {
     {"gradient", "3d3\\gradient.jpg", TEX_GRADIENT}, {"floor", "3d3\\floor.jpg", TEX_FLOOR},
     {"step", "3d3\\step.jpg", TEX_STEP},             {"dancefloor", "3d3\\danceflr.jpg", TEX_DANCEFLR},
     {"stone", "3d3\\stone.jpg", TEX_STONE},
 };
 
-inline constexpr SlotFile FIRST_PICTURES[] = {
+constexpr SlotFile FIRST_PICTURES[] = {
     {PIC_KDOUBLE, "gfx\\kdouble.jpg"}, {PIC_KBLUE, "gfx\\kblue.jpg"},
     {PIC_KTOPB, "gfx\\ktopb.jpg"},     {PIC_TITLE1, "gfx\\title1.pcx"},
     {PIC_TITLE2, "gfx\\title2.pcx"},   {PIC_TITLE3, "gfx\\title3.pcx"},
     {PIC_TITLE4, "gfx\\title4.pcx"},
 };
-inline constexpr SlotFile LATER_PICTURES[] = {
+constexpr SlotFile LATER_PICTURES[] = {
     {PIC_KSHY1, "gfx\\kshy1.jpg"},     {PIC_KSHY2, "gfx\\kshy2.jpg"},
     {PIC_KFACEB, "gfx\\kfaceb.jpg"},   {PIC_KFACEF, "gfx\\kfacef.jpg"},
     {PIC_TROSK, "gfx\\trosk.pcx"},     {PIC_ARTWORK, "gfx\\artwork.pcx"},
@@ -135,15 +135,15 @@ inline constexpr SlotFile LATER_PICTURES[] = {
 };
 
 // The textures the 2D parts sample as 256 x 256 tiles.
-inline constexpr SlotFile BLOBTXT1 = {TEX_BLOBTXT1, "textures\\blobtxt1.jpg"};
-inline constexpr SlotFile META1 = {TEX_META1, "textures\\meta1.jpg"};
-inline constexpr SlotFile META2 = {TEX_META2, "textures\\meta2.jpg"};
-inline constexpr SlotFile VYN1 = {TEX_VYN1, "textures\\vyn1.jpg"};
-inline constexpr SlotFile CMAP1 = {TEX_CMAP1, "textures\\cmap1.jpg"};
-inline constexpr SlotFile TILED_TEXTURES[] = {
+constexpr SlotFile BLOBTXT1 = {TEX_BLOBTXT1, "textures\\blobtxt1.jpg"};
+constexpr SlotFile META1 = {TEX_META1, "textures\\meta1.jpg"};
+constexpr SlotFile META2 = {TEX_META2, "textures\\meta2.jpg"};
+constexpr SlotFile VYN1 = {TEX_VYN1, "textures\\vyn1.jpg"};
+constexpr SlotFile CMAP1 = {TEX_CMAP1, "textures\\cmap1.jpg"};
+constexpr SlotFile TILED_TEXTURES[] = {
     BLOBTXT1, META1, META2, VYN1, CMAP1, {TEX_WINDOW3, CITY_TABLE[TEX_WINDOW3 - TEX_CITY_FIRST].file},
 };
-inline constexpr int TILE_SIDE = 256;
+constexpr int TILE_SIDE = 256;
 
 // Every data file the set-up will read for the show (the soundtrack, which
 // the show can do without, is not among them).
