@@ -260,6 +260,10 @@ TEST_F(SeekRun, FrameStepsMoveTheShowTimeByOneStep)
 // loops hold no more memory than two.
 TEST_F(SeekRun, LoopingKeepsTheMemoryFlat)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer keeps freed memory resident in its quarantine; the plain build "
+                    "measures this";
+#endif
     // 20.0 to 20.5 s is eleven frames, and the twelfth, past the end, ends a loop.
     constexpr int FRAMES_PER_LOOP = 12;
     auto loops = [](int count) {
