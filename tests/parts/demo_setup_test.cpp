@@ -347,34 +347,6 @@ TEST_F(DemoSetup, AfterAResetStartingAtATimeMatchesAFreshStartThere)
     }
 }
 
-// A data directory of links to the generated files, with some replaced.
-std::string data_copy_with(const std::vector<std::pair<std::string, std::string>>& replaced)
-{
-    const fs::path source(CORVANE_TEST_DATA_DIR);
-    const std::string dir = linked_data_copy(source, "setup");
-    for (const auto& [file, replacement] : replaced) {
-        const fs::path target = fs::path(dir) / file;
-        fs::remove(target);
-        if (replacement.rfind("copy:", 0) == 0)
-            fs::copy_file(source / replacement.substr(5), target);
-        else if (!replacement.empty()) {
-            FILE* f = std::fopen(target.c_str(), "wb");
-            std::fwrite(replacement.data(), 1, replacement.size(), f);
-            std::fclose(f);
-        }
-    }
-    return dir;
-}
-
-// The loaders print on standard output; the death test reads standard error.
-void init_from(const std::string& dir)
-{
-    dup2(2, 1);
-    set_data_dir(dir);
-    const auto show = std::make_unique<Show>();
-    demo_init(*show, DemoOptions{});
-}
-
 using DemoSetupDeathTest = DemoSetup;
 
 TEST_F(DemoSetupDeathTest, AMissingOrDamagedFileStopsTheStartUpNamingIt)

@@ -21,6 +21,7 @@
 #include "parts/picture_parts.h"
 #include "parts/show.h"
 #include "parts/sprite_overlays.h"
+#include "show_fixture.h"
 #include "support/data_copy.h"
 #include "timeline/timeline.h"
 
@@ -132,26 +133,6 @@ TEST_F(PictureShow, TheMorphRunsFromTheSecondPortraitToTheFirst)
     }
 }
 
-// A data directory of links to the generated files, one of them a copy of
-// another file.
-std::string data_copy_with(const std::string& file, const std::string& copy_of)
-{
-    const fs::path source(CORVANE_TEST_DATA_DIR);
-    const std::string dir = linked_data_copy(source.string(), "pictures");
-    fs::remove(fs::path(dir) / file);
-    fs::copy_file(source / copy_of, fs::path(dir) / file);
-    return dir;
-}
-
-// The set-up prints on standard output; the death test reads standard error.
-void init_from(const std::string& dir)
-{
-    dup2(2, 1);
-    set_data_dir(dir);
-    const auto show = std::make_unique<Show>();
-    demo_init(*show, DemoOptions{});
-}
-
 using PictureShowDeathTest = PictureShow;
 
 TEST_F(PictureShowDeathTest, PicturesOfSizesThe2DPartsCannotReadStopTheStartUp)
@@ -169,7 +150,7 @@ TEST_F(PictureShowDeathTest, PicturesOfSizesThe2DPartsCannotReadStopTheStartUp)
         {"textures/vyn1.jpg", "textures/light.jpg", "textures.vyn1.jpg must be 256 x 256 for the 2D effects"},
     };
     for (const Case& c : cases) {
-        const std::string dir = data_copy_with(c.file, c.copy_of);
+        const std::string dir = data_copy_with({{c.file, "copy:" + c.copy_of}});
         EXPECT_EXIT(init_from(dir), ::testing::ExitedWithCode(1), c.message) << c.file;
         fs::remove_all(dir);
     }

@@ -1,19 +1,24 @@
 // One show set up over the generated data, shared by the tests of the
-// routines in one run (the set-up takes seconds), and the routines played
-// on their rows of the script.
+// routines in one run (the set-up takes seconds), the routines played on
+// their rows of the script, and data copies with some files damaged.
 #pragma once
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <initializer_list>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/data_path.h"
 #include "parts/demo_setup.h"
 #include "parts/show.h"
+#include "support/data_copy.h"
 #include "timeline/timeline.h"
 
 inline bool have_generated_data()
@@ -82,4 +87,35 @@ inline int play_rows_inside_the_frame(Show& show, std::initializer_list<EventRou
         }
     }
     return rows;
+}
+
+// A data directory of links to the generated files, with some replaced: by
+// the given bytes, by nothing (removed), or by a copy of another data file
+// ("copy:FILE").
+inline std::string data_copy_with(const std::vector<std::pair<std::string, std::string>>& replaced)
+{
+    const std::filesystem::path source(CORVANE_TEST_DATA_DIR);
+    const std::string dir = linked_data_copy(source, "setup");
+    for (const auto& [file, replacement] : replaced) {
+        const std::filesystem::path target = std::filesystem::path(dir) / file;
+        std::filesystem::remove(target);
+        if (replacement.rfind("copy:", 0) == 0)
+            std::filesystem::copy_file(source / replacement.substr(5), target);
+        else if (!replacement.empty()) {
+            FILE* f = std::fopen(target.c_str(), "wb");
+            std::fwrite(replacement.data(), 1, replacement.size(), f);
+            std::fclose(f);
+        }
+    }
+    return dir;
+}
+
+// Sets up a show from `dir` in a death test: the set-up prints on standard
+// output, and the death test reads standard error.
+inline void init_from(const std::string& dir)
+{
+    dup2(2, 1);
+    set_data_dir(dir);
+    const auto show = std::make_unique<Show>();
+    demo_init(*show, DemoOptions{});
 }
