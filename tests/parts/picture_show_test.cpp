@@ -4,18 +4,12 @@
 // cannot read stop the start-up naming the file.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <algorithm>
-#include <cstdio>
 #include <filesystem>
-#include <memory>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
-#include "engine/data_path.h"
 #include "parts/dancer_echoes.h"
-#include "parts/demo_setup.h"
 #include "parts/end_scroller.h"
 #include "parts/layered_effects.h"
 #include "parts/picture_parts.h"
@@ -29,35 +23,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool have_data()
-{
-    return fs::exists(fs::path(CORVANE_TEST_DATA_DIR) / "gfx" / "kshy1.jpg");
-}
-
-class PictureShow : public ::testing::Test {
+// The routines on the shared show, each test from the state after set-up.
+class PictureShow : public SharedShowTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (!have_data() || show)
-            return;
-        set_data_dir(CORVANE_TEST_DATA_DIR);
-        show = std::make_unique<Show>();
-        init_result = demo_init(*show, DemoOptions{});
-    }
     void SetUp() override
     {
-        if (!have_data())
-            GTEST_SKIP() << "no generated data in " << CORVANE_TEST_DATA_DIR;
-        ASSERT_TRUE(init_result);
-        show_reset(*show);
+        SharedShowTest::SetUp();
+        if (show)
+            show_reset(*show);
     }
-    static std::unique_ptr<Show> show;
-    static bool init_result;
 };
-std::unique_ptr<Show> PictureShow::show;
-bool PictureShow::init_result = false;
 
-const EventRoutine PICTURE_ROUTINES[] = {
+const std::initializer_list<EventRoutine> PICTURE_ROUTINES = {
     title_overlay,      picture_zoom_in,       face_crossfade,          kshy_picture,     kshy_morph,
     credits_caption,    corner_logo,           blue_picture,            end_picture,      end_scroller,
     texture_warp_layers, blob_layers_with_faces, cmap_tunnel,           cmap_tunnel_with_sparks,
@@ -66,33 +43,12 @@ const EventRoutine PICTURE_ROUTINES[] = {
 
 TEST_F(PictureShow, EveryRowDrawsInsideTheFrame)
 {
-    constexpr int guard = 2 * FRAME_WIDTH;
-    constexpr uint32_t GUARD = 0xA5A5A5A5u, FILL = 0x00406080u;
-    std::vector<uint32_t> store(FRAME_PIXELS + 2 * guard, GUARD);
-    uint32_t* frame = store.data() + guard;
-    int rows = 0;
-    for (const TimelineEvent& e : timeline_events) {
-        if (std::find(std::begin(PICTURE_ROUTINES), std::end(PICTURE_ROUTINES), e.routine) ==
-            std::end(PICTURE_ROUTINES))
-            continue;
-        ++rows;
-        for (float f : {0.0f, 0.5f, 0.99f}) {
-            std::fill(frame, frame + FRAME_PIXELS, FILL);
-            const float t = e.start + f * (e.end - e.start);
-            e.routine(*show, Cue{frame, t, e.start, e.end, (t - e.start) / (e.end - e.start), e.param});
-            for (int i = 0; i < guard; ++i) {
-                ASSERT_EQ(store[static_cast<size_t>(i)], GUARD) << t;
-                ASSERT_EQ(store[static_cast<size_t>(guard + FRAME_PIXELS + i)], GUARD) << t;
-            }
-            // The second portrait fades in from nothing.
-            if (e.routine == kshy_picture && e.param == 1 && f == 0.0f)
-                continue;
-            EXPECT_GT(std::count_if(frame, frame + FRAME_PIXELS, [](uint32_t p) { return p != FILL; }),
-                      FRAME_PIXELS / 200)
-                << "t " << t << " param " << e.param;
-        }
-    }
-    EXPECT_EQ(rows, 41);
+    // The second portrait fades in from nothing.
+    const auto fading_in = [](const TimelineEvent& e, float t) {
+        return e.routine == kshy_picture && e.param == 1 && t == e.start;
+    };
+    EXPECT_EQ(play_rows_inside_the_frame(*show, PICTURE_ROUTINES, FRAME_PIXELS / 200, 0x00406080u, fading_in),
+              41);
 }
 
 // At its start the morph shows the second portrait in its own shape, at its
@@ -133,7 +89,14 @@ TEST_F(PictureShow, TheMorphRunsFromTheSecondPortraitToTheFirst)
     }
 }
 
-using PictureShowDeathTest = PictureShow;
+class PictureShowDeathTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!have_generated_data())
+            GTEST_SKIP() << "no generated data in " << CORVANE_TEST_DATA_DIR;
+    }
+};
 
 TEST_F(PictureShowDeathTest, PicturesOfSizesThe2DPartsCannotReadStopTheStartUp)
 {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -26,29 +27,37 @@ inline bool have_generated_data()
     return std::filesystem::exists(std::filesystem::path(CORVANE_TEST_DATA_DIR) / "3d" / "catwalk.3ds");
 }
 
-// The shared show; null without the data.
-inline Show* shared_show()
+// The shared show, set up on first use; null without the data or when the
+// set-up failed (`set_up_failed` tells which).
+inline Show* shared_show(bool* set_up_failed = nullptr)
 {
     static std::unique_ptr<Show> show;
-    static bool tried = false;
+    static bool tried = false, failed = false;
     if (!tried) {
         tried = true;
         if (have_generated_data()) {
             set_data_dir(CORVANE_TEST_DATA_DIR);
             show = std::make_unique<Show>();
-            if (!demo_init(*show, DemoOptions{}))
+            if (!demo_init(*show, DemoOptions{})) {
                 show.reset();
+                failed = true;
+            }
         }
     }
+    if (set_up_failed)
+        *set_up_failed = failed;
     return show.get();
 }
 
-// A test of routines on the shared show; skipped without the data.
+// A test of routines on the shared show: skipped without the data, failed
+// when the set-up over the data fails.
 class SharedShowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        show = shared_show();
+        bool set_up_failed = false;
+        show = shared_show(&set_up_failed);
+        ASSERT_FALSE(set_up_failed) << "the set-up failed on " << CORVANE_TEST_DATA_DIR;
         if (!show)
             GTEST_SKIP() << "no generated data in " << CORVANE_TEST_DATA_DIR;
     }
@@ -56,11 +65,14 @@ protected:
 };
 
 // Plays every row of the script whose routine is one of `routines` at its
-// start, middle and end, each time into a black frame fenced by guard rows:
-// no routine may write outside the frame, and each must leave more than
-// `least` pixels that are not black. Returns the number of rows played.
-inline int play_rows_inside_the_frame(Show& show, std::initializer_list<EventRoutine> routines,
-                                      int least)
+// start, middle and end, each time into a frame of `fill` fenced by guard
+// rows: no routine may write outside the frame, and each must leave more
+// than `least` pixels whose colour is not `fill`'s, unless `may_be_blank`
+// says that row may draw nothing at that time. Returns the number of rows
+// played.
+inline int play_rows_inside_the_frame(
+    Show& show, std::initializer_list<EventRoutine> routines, int least, uint32_t fill = 0,
+    const std::function<bool(const TimelineEvent&, float t)>& may_be_blank = nullptr)
 {
     constexpr int guard = 2 * FRAME_WIDTH;
     constexpr uint32_t GUARD = 0xA5A5A5A5u;
@@ -72,7 +84,7 @@ inline int play_rows_inside_the_frame(Show& show, std::initializer_list<EventRou
             continue;
         ++rows;
         for (float f : {0.0f, 0.5f, 0.99f}) {
-            std::fill(frame, frame + FRAME_PIXELS, 0u);
+            std::fill(frame, frame + FRAME_PIXELS, fill);
             const float t = e.start + f * (e.end - e.start);
             const float progress = (t - e.start) / (e.end - e.start);
             e.routine(show, Cue{frame, t, e.start, e.end, progress, e.param});
@@ -80,8 +92,10 @@ inline int play_rows_inside_the_frame(Show& show, std::initializer_list<EventRou
                 EXPECT_EQ(store[static_cast<size_t>(i)], GUARD) << t;
                 EXPECT_EQ(store[static_cast<size_t>(guard + FRAME_PIXELS + i)], GUARD) << t;
             }
+            if (may_be_blank && may_be_blank(e, t))
+                continue;
             EXPECT_GT(std::count_if(frame, frame + FRAME_PIXELS,
-                                    [](uint32_t p) { return (p & 0xFFFFFF) != 0; }),
+                                    [fill](uint32_t p) { return ((p ^ fill) & 0xFFFFFF) != 0; }),
                       least)
                 << "t " << t << " param " << e.param;
         }
