@@ -5,7 +5,9 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
+#include <signal.h>
 #include <strings.h>
 
 #include "platform/clock.h"
@@ -22,6 +24,27 @@ int quit_code = 0;
 std::vector<ScriptedKey> scripted_keys;
 size_t next_scripted_key = 0;
 ClockMark scripted_keys_mark;
+// Set by the signal handler, which can reach nothing else; read and cleared by
+// window_peek_message.
+volatile std::sig_atomic_t interrupt_signal = 0;
+
+void catch_interrupt(int signal_number)
+{
+    interrupt_signal = signal_number;
+}
+
+// Headless, Ctrl+C and SIGTERM become a message, so that the shell can end
+// the run cleanly (a half-made video is removed). The handler is used once:
+// a second signal ends the program as if none were caught.
+void catch_interrupts()
+{
+    struct sigaction action = {};
+    action.sa_handler = catch_interrupt;
+    action.sa_flags = SA_RESETHAND;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
 
 struct KeyName {
     const char* name;
@@ -124,8 +147,10 @@ SDL_Window* sdl_main_window()
 bool window_create(const char* caption)
 {
     quit_posted = false;
-    if (platform_backend() == Backend::headless)
+    if (platform_backend() == Backend::headless) {
+        catch_interrupts();
         return true;
+    }
     if (!main_window) {
         // A show that starts full screen gets a window that covers the
         // desktop from the start, so that it is in place even where no window
@@ -165,6 +190,14 @@ bool window_peek_message(WindowMessage* message)
             if (translate_event(event, message))
                 return true;
         }
+    }
+    if (interrupt_signal != 0) {
+        const int signal_number = interrupt_signal;
+        interrupt_signal = 0;
+        *message = WindowMessage{};
+        message->type = MessageType::interrupt;
+        message->signal_number = signal_number;
+        return true;
     }
     if (take_scripted_key(message))
         return true;

@@ -4,13 +4,16 @@
 #include <string>
 #include <vector>
 
-enum class MessageType { quit, destroy, key_down, set_cursor };
+// `interrupt`: headless, the program was asked to stop by Ctrl+C (SIGINT) or
+// SIGTERM; with SDL those signals come as `destroy`, as a closed window does.
+enum class MessageType { quit, destroy, key_down, set_cursor, interrupt };
 
 struct WindowMessage {
     MessageType type = MessageType::quit;
     int key = 0;        // key_down: the key code (Windows virtual-key numbering)
     bool repeat = false;  // key_down: sent again while the key is held
     int quit_code = 0;  // quit: the code given to post_quit_message
+    int signal_number = 0;  // interrupt: the signal caught
 };
 
 // Key codes of the keys the show acts on.
@@ -42,7 +45,9 @@ struct ScriptedKey {
 void window_script_keys(std::vector<ScriptedKey> keys);
 
 // Creates the window with the given caption (SDL: hidden until the display
-// opens; headless: nothing to create). Returns false on failure.
+// opens; headless: nothing to create, but Ctrl+C and SIGTERM are caught and
+// handed out as an `interrupt` message; a second one ends the program at
+// once). Returns false on failure.
 bool window_create(const char* caption);
 
 // Takes the next message if there is one; never waits.

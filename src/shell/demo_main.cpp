@@ -206,14 +206,16 @@ int demo_main(const SlashOptions& options, const ShowRun& run)
 
     shell.running = false;
     shell.end_ms = static_cast<float>(clock_ms());
-    if (video && !shell.output_failed) {
+    if (video && shell.interrupted)
+        std::fprintf(stderr, "\ndemo: stopped before the end; no video was written\n");
+    if (video && !shell.output_failed && !shell.interrupted) {
         std::string error;
         if (!video->finish(&error)) {
             std::fprintf(stderr, "demo: %s\n", error.c_str());
             shell.output_failed = true;
         }
     }
-    video.reset();
+    video.reset();   // one not finished is abandoned: its encoder stopped, its partial file removed
     shell.video = nullptr;
     stop_music();
     close_display(shell.display);
@@ -231,7 +233,8 @@ int demo_main(const SlashOptions& options, const ShowRun& run)
         std::snprintf(text, sizeof text, "Average fps: %f\n", fps);
         show_message_box(CAPTION, text);
     }
-    if (run.bench && !quit_requested) {
+    // A benchmark stopped early times only part of the script: no report.
+    if (run.bench && !quit_requested && !shell.interrupted) {
         std::string line = bench.json(real_seconds, real_start_seconds, mmx_enabled != 0, timeline_events,
                                       static_cast<int>(std::size(timeline_events)));
         std::printf("%s\n", line.c_str());

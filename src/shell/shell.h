@@ -46,6 +46,7 @@ struct ShellState {
     FrameCapture* capture = nullptr;  // takes each presented frame, if capturing
     VideoEncoder* video = nullptr;    // takes each frame and its sound, if rendering a video
     bool output_failed = false;       // a capture or video write failed: the run ends with code 1
+    bool interrupted = false;         // stopped by a signal (headless): an unfinished video is not kept
     float last_frame_time = 0.0f;     // show time of the frame on the screen
     // Playing at one's own pace (the keys, and --loop).
     bool running = false;             // the show is set up and its frames run: keys may move it

@@ -26,6 +26,11 @@ int main_window_proc(ShellState& shell, const WindowMessage& message)
     case MessageType::destroy:
         post_quit_message(0);
         return 0;
+    case MessageType::interrupt:
+        // The shell's convention for a run ended by a signal: 128 + its number.
+        shell.interrupted = true;
+        post_quit_message(128 + message.signal_number);
+        return 0;
     case MessageType::set_cursor:
         window_hide_cursor();
         return 1;

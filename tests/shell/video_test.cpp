@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -397,6 +398,33 @@ TEST(VideoRun, MissingOrFailingEncoderLeavesNoFile)
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
         EXPECT_FALSE(fs::exists(video));
         // Nothing but the stand-in programs is left in the folder.
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+    }
+    fs::remove_all(dir);
+}
+
+// Ctrl+C or SIGTERM while a video renders ends the run with 128 + the signal's
+// number, stops the encoder and removes what it had written.
+TEST(VideoRun, AnInterruptedRunLeavesNoFile)
+{
+    if (!have_data())
+        GTEST_SKIP() << "no generated data in " << data_dir();
+    std::string dir = make_temp_dir("video_interrupted");
+    std::string bin = dir + "/bin";
+    fs::create_directories(bin);
+    for (const int signal_number : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal_number);
+        // Writes under the name it was given, signals the show, then reads on.
+        write_script(bin + "/ffmpeg", "for a; do out=$a; done; echo half > \"$out\"; kill -" +
+                                          std::to_string(signal_number) +
+                                          " $PPID; /bin/cat >/dev/null <&3 & /bin/cat >/dev/null; wait");
+        std::string video = dir + "/show.mp4";
+        ProgramResult r = run_program(CORVANE_DEMO_BINARY,
+                                      {"--data", data_dir(), "--video", video, "--end", "60", "/nosound"},
+                                      {"PATH=" + bin});
+        EXPECT_EQ(r.exit_code, 128 + signal_number) << r.err;
+        EXPECT_NE(r.err.find("no video was written"), std::string::npos) << r.err;
+        EXPECT_FALSE(fs::exists(video));
         EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
     }
     fs::remove_all(dir);
