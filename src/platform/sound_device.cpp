@@ -208,6 +208,8 @@ bool sound_device_set_frequency(SoundDeviceBuffer* buffer, int hz)
         return false;
     Hold hold;
     buffer->frequency = hz;
+    if (buffer->playing)
+        mixer_prepare_rates(hz, backend->stream_rate());
     return true;
 }
 
@@ -244,6 +246,8 @@ bool sound_device_play(SoundDeviceBuffer* buffer, bool looping)
     if (!buffer->playing) {
         buffer->playing = true;
         backend->started(buffer->frequency);
+        // The filter for a new pair of rates is built here, not in the mix.
+        mixer_prepare_rates(buffer->frequency, backend->stream_rate());
     }
     return true;
 }

@@ -78,6 +78,16 @@ float filtered_at(const SoundDeviceBuffer& b, const ResampleKernel& k, uint64_t 
     return k.apply(window, static_cast<uint32_t>(position));
 }
 
+} // namespace
+
+void mixer_prepare_rates(int from_rate, int to_rate)
+{
+    if (from_rate > 0 && to_rate > 0 && from_rate != to_rate)
+        kernel_for(from_rate, to_rate);
+}
+
+namespace {
+
 // Adds up to `frames` frames of one buffer into acc; stops a one-shot buffer
 // at its end.
 void mix_buffer(SoundDeviceBuffer& b, float* acc, int frames, int out_rate)

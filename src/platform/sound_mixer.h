@@ -33,6 +33,11 @@ bool mixer_owns(const SoundDeviceBuffer* buffer);
 // Recomputes the two channel gains from volume and pan.
 void mixer_update_gains(SoundDeviceBuffer* buffer);
 
+// Builds the filter that reads a buffer at `from_rate` into a stream at
+// `to_rate`, unless the rates are equal or it is built already, so that the
+// mix (on the audio thread) need not allocate it.
+void mixer_prepare_rates(int from_rate, int to_rate);
+
 // Mixes `frames` stereo frames at `out_rate` into `out` (interleaved, left
 // first) and advances every playing buffer's position by what it played.
 void mixer_mix(int16_t* out, int frames, int out_rate);
