@@ -3,6 +3,8 @@
 #include "parts/demo_files.h"
 
 #include <cstdio>
+#include <initializer_list>
+#include <iterator>
 #include <string>
 
 #include "engine/data_path.h"
@@ -16,28 +18,22 @@ std::vector<const char*> demo_data_files(const Show& show)
                                       HALL_SCENE,    BOX_SCENE,  MIRROR_SCENE, MORPH_FILE,
                                       SCROLLER_TEXT, SCROLLER_BACKGROUND,  FLARE_GLOW_FILE,
                                       PARTICLE_SPRITE_FILE};
-    for (const char* file : MOTION_FILES)
-        files.push_back(file);
-    for (const char* file : VISIBILITY_FILES)
-        files.push_back(file);
-    for (const SlotFile& f : {FACE_TEXTURE, PHONG_TEXTURE, CUBE_TEXTURE, META3, META4, FLOWER_TEXTURE})
-        files.push_back(f.file);
-    const auto add_slots = [&files](const auto& table) {
-        for (const SlotFile& f : table)
-            files.push_back(f.file);
+    files.insert(files.end(), std::begin(MOTION_FILES), std::end(MOTION_FILES));
+    files.insert(files.end(), std::begin(VISIBILITY_FILES), std::end(VISIBILITY_FILES));
+    // Each entry of a table names its file in `file`.
+    const auto add_files = [&files](const auto& table) {
+        for (const auto& entry : table)
+            files.push_back(entry.file);
     };
-    add_slots(DANCER_FILES);
-    add_slots(FIRST_PICTURES);
-    add_slots(LATER_PICTURES);
-    add_slots(TILED_TEXTURES);
-    for (const Binding& b : CITY_TABLE)
-        files.push_back(b.file);
-    for (const BoundTexture& b : CATWALK_PROPS)
-        files.push_back(b.file);
-    for (const BoundTexture& b : HALL_TEXTURES)
-        files.push_back(b.file);
-    for (const FlareImage& image : show.effects.flares.images)
-        files.push_back(image.file);
+    add_files(std::initializer_list<SlotFile>{FACE_TEXTURE, PHONG_TEXTURE, CUBE_TEXTURE, META3, META4, FLOWER_TEXTURE});
+    add_files(DANCER_FILES);
+    add_files(FIRST_PICTURES);
+    add_files(LATER_PICTURES);
+    add_files(TILED_TEXTURES);
+    add_files(CITY_TABLE);
+    add_files(CATWALK_PROPS);
+    add_files(HALL_TEXTURES);
+    add_files(show.effects.flares.images);
     return files;
 }
 

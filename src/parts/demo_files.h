@@ -12,12 +12,12 @@ struct SlotFile {
     const char* file;
 };
 
+// A file loaded anew for each material it is bound to.
 struct Binding {
     const char* material;
     const char* file;
 };
 
-// A texture loaded into its slot and bound to one material.
 // A texture loaded into its slot and bound to one material.
 struct BoundTexture {
     const char* material;
