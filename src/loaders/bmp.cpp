@@ -235,21 +235,17 @@ void read_channels(const PictureFile& file, const Header& h, const uint8_t* head
         masks[2] = 0xFF;
     }
     if (h.compression == BI_BITFIELDS) {
-        uint8_t stored[MASKS_SIZE];
-        const uint32_t header_size = u32_at(header, FILE_HEADER);
-        if (header_size >= INFO_HEADER + MASKS_SIZE) {
-            std::memcpy(stored, header + FILE_HEADER + INFO_HEADER, MASKS_SIZE);
-        } else {
+        // The masks follow a 40-byte header and lie inside the larger ones:
+        // either way among the header bytes read first.
+        if (h.palette_at < FILE_HEADER + INFO_HEADER + MASKS_SIZE) {
             // Some writers mark the compression but leave the masks out.
             if (h.data < h.palette_at + MASKS_SIZE)
                 damaged(file, "it has colour masks by its compression field but none before its pixels (at byte %ld)",
                         h.data);
             need(file, h.palette_at, MASKS_SIZE, "the colour masks");
-            seek(file, h.palette_at);
-            read_exact(file, stored, MASKS_SIZE);
         }
         for (int c = 0; c < 3; ++c)
-            masks[c] = u32_at(stored, 4 * c);
+            masks[c] = u32_at(header, FILE_HEADER + INFO_HEADER + 4 * c);
     }
     for (int c = 0; c < 3; ++c)
         if (!channel_of_mask(masks[c], channels[c]))
@@ -273,7 +269,7 @@ LoadedPicture load_bmp(const char* path, PictureRead read)
         unsupported(file, "OS/2 bitmaps (a %u-byte header) are not supported", header_size);
     if (!is_windows_header(header_size))
         unsupported(file, "bitmaps with a %u-byte information header are not supported", header_size);
-    if (got < std::min<size_t>(sizeof header, FILE_HEADER + std::max<uint32_t>(header_size, INFO_HEADER)))
+    if (got < std::min<size_t>(sizeof header, FILE_HEADER + header_size))
         damaged(file, "it is too short for its headers");
 
     const uint8_t* info = header + FILE_HEADER;

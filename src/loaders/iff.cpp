@@ -170,12 +170,13 @@ enum class Mode { indexed, ham, half_brite };
 // the lower 32 at half brightness.
 void build_colours(const PictureFile& file, const ChunkSpan& map, int bits, Mode mode, uint32_t* colours)
 {
-    const int levels = 1 << bits;
-    for (int i = 0; i < 256; ++i) {
-        const unsigned grey = i < levels ? static_cast<unsigned>(i * 255 / (levels - 1)) : 0;
-        colours[i] = rgb(grey, grey, grey);
-    }
-    if (map.offset >= 0) {
+    if (map.offset < 0) {
+        const int levels = 1 << bits;
+        for (int i = 0; i < 256; ++i) {
+            const unsigned grey = i < levels ? widen_component(static_cast<unsigned>(i), bits) : 0;
+            colours[i] = rgb(grey, grey, grey);
+        }
+    } else {
         uint8_t entries[768];
         const long n = map.size / 3 < 256 ? map.size / 3 : 256;
         seek(file, map.offset);
