@@ -15,14 +15,6 @@ const SoundBackend* backend = nullptr;
 std::string wav_path;
 SoundTap tap;
 
-// Holds the mixer for the scope of one operation.
-struct Hold {
-    Hold() { backend->enter(); }
-    ~Hold() { backend->leave(); }
-    Hold(const Hold&) = delete;
-    Hold& operator=(const Hold&) = delete;
-};
-
 bool usable(const SoundDeviceBuffer* buffer)
 {
     return backend != nullptr && buffer != nullptr && mixer_owns(buffer);
@@ -76,16 +68,14 @@ SoundDeviceHold::~SoundDeviceHold()
 
 void sound_device_play_to_clock()
 {
-    if (backend == nullptr)
-        return;
-    Hold hold;   // entering the device is what makes the headless one catch up
+    SoundDeviceHold hold;   // entering the device is what makes the headless one catch up
 }
 
 int sound_device_stream_rate()
 {
     if (backend == nullptr)
         return 0;
-    Hold hold;
+    SoundDeviceHold hold;
     return backend->stream_rate();
 }
 
@@ -125,7 +115,7 @@ SoundDeviceBuffer* sound_device_create_buffer(int bytes, int rate, int bits, uns
         return nullptr;
     if (rate < SOUND_FREQUENCY_MIN || rate > SOUND_FREQUENCY_MAX)
         return nullptr;
-    Hold hold;
+    SoundDeviceHold hold;
     return mixer_create_buffer(bytes, rate, bits, flags);
 }
 
@@ -133,7 +123,7 @@ void sound_device_release_buffer(SoundDeviceBuffer* buffer)
 {
     if (backend == nullptr || buffer == nullptr)
         return;
-    Hold hold;
+    SoundDeviceHold hold;
     mixer_release_buffer(buffer);
 }
 
@@ -142,7 +132,7 @@ bool sound_device_lock(SoundDeviceBuffer* buffer, int offset, int bytes,
 {
     if (!usable(buffer) || part1 == nullptr || size1 == nullptr)
         return false;
-    Hold hold;
+    SoundDeviceHold hold;
     int size = buffer_bytes(buffer);
     if (buffer->locked || offset < 0 || offset >= size || bytes <= 0 || bytes > size)
         return false;
@@ -173,7 +163,7 @@ bool sound_device_unlock(SoundDeviceBuffer* buffer, void* part1, int size1, void
 {
     if (!usable(buffer))
         return false;
-    Hold hold;
+    SoundDeviceHold hold;
     if (!buffer->locked)
         return false;
     int size = buffer_bytes(buffer);
@@ -193,7 +183,7 @@ bool sound_device_set_position(SoundDeviceBuffer* buffer, int byte_offset)
 {
     if (!usable(buffer))
         return false;
-    Hold hold;
+    SoundDeviceHold hold;
     if (byte_offset < 0 || byte_offset >= buffer_bytes(buffer))
         return false;
     buffer->position = static_cast<uint64_t>(byte_offset / bytes_per_sample(buffer)) << 32;
@@ -206,7 +196,7 @@ bool sound_device_set_frequency(SoundDeviceBuffer* buffer, int hz)
         return false;
     if (hz < SOUND_FREQUENCY_MIN || hz > SOUND_FREQUENCY_MAX)
         return false;
-    Hold hold;
+    SoundDeviceHold hold;
     buffer->frequency = hz;
     if (buffer->playing)
         mixer_prepare_rates(hz, backend->stream_rate());
@@ -219,7 +209,7 @@ bool sound_device_set_volume(SoundDeviceBuffer* buffer, int hundredths_db)
         return false;
     if (hundredths_db < SOUND_VOLUME_MIN || hundredths_db > SOUND_VOLUME_MAX)
         return false;
-    Hold hold;
+    SoundDeviceHold hold;
     buffer->volume = hundredths_db;
     mixer_update_gains(buffer);
     return true;
@@ -231,7 +221,7 @@ bool sound_device_set_pan(SoundDeviceBuffer* buffer, int pan)
         return false;
     if (pan < SOUND_PAN_LEFT || pan > SOUND_PAN_RIGHT)
         return false;
-    Hold hold;
+    SoundDeviceHold hold;
     buffer->pan = pan;
     mixer_update_gains(buffer);
     return true;
@@ -241,7 +231,7 @@ bool sound_device_play(SoundDeviceBuffer* buffer, bool looping)
 {
     if (!usable(buffer))
         return false;
-    Hold hold;
+    SoundDeviceHold hold;
     buffer->looping = looping;
     if (!buffer->playing) {
         buffer->playing = true;
@@ -256,7 +246,7 @@ bool sound_device_stop(SoundDeviceBuffer* buffer)
 {
     if (!usable(buffer))
         return false;
-    Hold hold;
+    SoundDeviceHold hold;
     buffer->playing = false;
     return true;
 }
@@ -265,7 +255,7 @@ bool sound_device_get_position(SoundDeviceBuffer* buffer, int* play_cursor)
 {
     if (!usable(buffer) || play_cursor == nullptr)
         return false;
-    Hold hold;
+    SoundDeviceHold hold;
     *play_cursor = static_cast<int>((buffer->position >> 32) * static_cast<uint64_t>(bytes_per_sample(buffer)));
     return true;
 }
@@ -274,7 +264,7 @@ bool sound_device_get_caps(SoundDeviceBuffer* buffer, SoundBufferCaps* caps)
 {
     if (!usable(buffer) || caps == nullptr)
         return false;
-    Hold hold;
+    SoundDeviceHold hold;
     caps->flags = buffer->flags;
     caps->buffer_bytes = buffer_bytes(buffer);
     return true;

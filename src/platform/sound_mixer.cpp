@@ -40,6 +40,8 @@ const ResampleKernel& kernel_for(int from_rate, int to_rate)
         if (k->from_rate == from_rate && k->to_rate == to_rate)
             return *k;
     kernels.push_back(std::make_unique<ResampleKernel>(make_resample_kernel(from_rate, to_rate)));
+    if (scratch_window.size() < static_cast<size_t>(kernels.back()->taps))
+        scratch_window.resize(static_cast<size_t>(kernels.back()->taps));
     return *kernels.back();
 }
 
@@ -103,8 +105,6 @@ void mix_buffer(SoundDeviceBuffer& b, float* acc, int frames, int out_rate)
     const float gr = b.gain_right;
     const bool copy = step == ONE && static_cast<uint32_t>(b.position) == 0;
     const ResampleKernel* kernel = copy ? nullptr : &kernel_for(b.frequency, out_rate);
-    if (kernel && scratch_window.size() < static_cast<size_t>(kernel->taps))
-        scratch_window.resize(static_cast<size_t>(kernel->taps));
     for (int i = 0; i < frames; ++i) {
         float v = copy ? sample_at(b, b.position >> 32)
                        : filtered_at(b, *kernel, b.position, samples, scratch_window.data());

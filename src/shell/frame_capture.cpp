@@ -30,15 +30,8 @@ bool write_frame_png(const std::string& path, const uint32_t* pixels, int width,
 {
     if (pitch <= 0)
         pitch = width;
-    std::vector<unsigned char> rgb(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const uint32_t p = pixels[static_cast<size_t>(y) * pitch + x];
-            unsigned char* o = &rgb[(static_cast<size_t>(y) * width + x) * 3];
-            o[0] = static_cast<unsigned char>(p >> 16);
-            o[1] = static_cast<unsigned char>(p >> 8);
-            o[2] = static_cast<unsigned char>(p);
-        }
+    const SurfaceView frame{reinterpret_cast<const uint8_t*>(pixels), width, height, 32, pitch * 4};
+    const std::vector<unsigned char> rgb = surface_to_rgb(frame);
     return write_png_rgb(path, rgb.data(), width, height, error);
 }
 
