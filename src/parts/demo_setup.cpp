@@ -21,6 +21,7 @@
 #include "loaders/visibility.h"
 #include "parts/demo_assets.h"
 #include "parts/demo_files.h"
+#include "parts/metaball_cube.h"
 #include "parts/show.h"
 #include "parts/silhouettes.h"
 #include "raster/mode_word.h"
@@ -255,14 +256,13 @@ bool demo_init(Show& show, const DemoOptions& options)
     };
     if (!scene_create(&show.metaballs, METABALL_VERTICES, METABALL_FACES, 1, 3, 2, 1))
         return false;
-    static const char* const META_MATERIALS[8] = {"mat0g", "mat0a", "mat1g", "mat1a",
-                                                  "mat2g", "mat2a", "mat3g", "mat3a"};
-    for (const char* name : META_MATERIALS)
-        scene_add_material(&show.metaballs, name);
+    for (const auto& names : CUBE_BALL_MATERIALS)
+        for (const char* name : names)
+            scene_add_material(&show.metaballs, name);
     bind(&show.metaballs, DEFAULT_MATERIAL_NAME, meta[0], MODE_WORD_AFFINE);
-    for (int i = 0; i < 4; ++i) {
-        bind(&show.metaballs, META_MATERIALS[2 * i], meta[i], MODE_WORD_SHADED);
-        bind(&show.metaballs, META_MATERIALS[2 * i + 1], meta[i], MODE_WORD_ADDED_SHADE);
+    for (int i = 0; i < CUBE_BALLS; ++i) {
+        bind(&show.metaballs, CUBE_BALL_MATERIALS[i][0], meta[i], MODE_WORD_SHADED);
+        bind(&show.metaballs, CUBE_BALL_MATERIALS[i][1], meta[i], MODE_WORD_ADDED_SHADE);
     }
     load_texture(show, VYN1.slot, VYN1.file);
 

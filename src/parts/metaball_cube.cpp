@@ -22,10 +22,6 @@ constexpr float ORBIT = 25.0f;
 constexpr float SURFACE_LEVEL = 10.0f;
 constexpr float GRID_CELL = 4.0f;
 
-// Each ball's own material and the one it blends in with over another's.
-constexpr const char* BALL_MATERIALS[CUBE_BALLS][2] = {
-    {"mat0g", "mat0a"}, {"mat1g", "mat1a"}, {"mat2g", "mat2a"}, {"mat3g", "mat3a"}};
-
 } // namespace
 
 float cube_ball_strength(float p)
@@ -46,8 +42,8 @@ void cube_place_balls(Metaball (&balls)[CUBE_BALLS], Scene* metaball_scene, floa
         Metaball& b = balls[i];
         b.radius = BALL_RADIUS;
         b.strength = strength;
-        b.material = scene_find_material(metaball_scene, BALL_MATERIALS[i][0]);
-        b.material2 = scene_find_material(metaball_scene, BALL_MATERIALS[i][1]);
+        b.material = scene_find_material(metaball_scene, CUBE_BALL_MATERIALS[i][0]);
+        b.material2 = scene_find_material(metaball_scene, CUBE_BALL_MATERIALS[i][1]);
         b.centre = {ORBIT * std::cos(angle[i]), 0.0f, ORBIT * std::sin(angle[i])};
     }
 }

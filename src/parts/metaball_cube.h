@@ -9,6 +9,11 @@ struct Cue;
 
 constexpr int CUBE_BALLS = 4;
 
+// Each ball's own material and the one it blends in with over another's,
+// in the metaball scene (the set-up adds them in this order).
+constexpr const char* CUBE_BALL_MATERIALS[CUBE_BALLS][2] = {
+    {"mat0g", "mat0a"}, {"mat1g", "mat1a"}, {"mat2g", "mat2a"}, {"mat3g", "mat3a"}};
+
 // What the routine remembers: whether the mesher is set up, and the balls
 // it meshes (their places and strengths are set again every frame).
 struct CubeMemory {

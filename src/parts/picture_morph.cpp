@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "display/frame.h"
+#include "fx2d/safe_convert.h"
 #include "timeline/blenders.h"
 
 namespace {
@@ -76,14 +77,7 @@ int table_height(const WarpRowTable& rows)
 // value x 65536 truncated, saturating at the int32 range (not a number: 0).
 int32_t fixed(double value)
 {
-    const double f = value * FIXED_ONE;
-    if (f != f)
-        return 0;
-    if (f >= 2147483648.0)
-        return INT32_MAX;
-    if (f <= -2147483648.0)
-        return INT32_MIN;
-    return static_cast<int32_t>(f);
+    return saturating_trunc(value * FIXED_ONE);
 }
 
 // One row of n pixels from column c0, the source position starting at (u, v)

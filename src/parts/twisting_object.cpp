@@ -49,11 +49,7 @@ void place_lights(Show& show, float t)
 Matrix4 dings_fade_matrix(float p)
 {
     Matrix4 fade;
-    mat_identity(&fade);
-    if (p < 0.1f)
-        fade[5] = 10.0f * p;
-    if (p > 0.9f)
-        fade[0] = 1.0f - (p - 0.9f) * 10.0f;
+    mat_scaling(&fade, p > 0.9f ? 1.0f - (p - 0.9f) * 10.0f : 1.0f, p < 0.1f ? 10.0f * p : 1.0f, 1.0f);
     return fade;
 }
 
