@@ -8,7 +8,8 @@
 
 namespace {
 
-bool parse_float(const std::string& text, float* value)
+// A finite number of at most 1e7 in size, the whole text.
+bool parse_double(const std::string& text, double* value)
 {
     if (text.empty())
         return false;
@@ -17,7 +18,33 @@ bool parse_float(const std::string& text, float* value)
     double parsed = std::strtod(text.c_str(), &end);
     if (*end != '\0' || errno != 0 || !std::isfinite(parsed) || std::fabs(parsed) > 1e7)
         return false;
+    *value = parsed;
+    return true;
+}
+
+bool parse_float(const std::string& text, float* value)
+{
+    double parsed = 0;
+    if (!parse_double(text, &parsed))
+        return false;
     *value = static_cast<float>(parsed);
+    return true;
+}
+
+// Hands each comma-separated item of `text` to `take` until one is refused;
+// false then, or when the text is empty.
+template <typename Take>
+bool for_each_item(const std::string& text, Take take)
+{
+    size_t begin = 0;
+    while (begin <= text.size()) {
+        size_t comma = text.find(',', begin);
+        if (comma == std::string::npos)
+            comma = text.size();
+        if (!take(text.substr(begin, comma - begin)))
+            return false;
+        begin = comma + 1;
+    }
     return true;
 }
 
@@ -36,18 +63,13 @@ bool parse_whole(const std::string& text, int64_t lo, int64_t hi, int64_t* value
 
 bool parse_time_list(const std::string& text, std::vector<float>* times)
 {
-    size_t begin = 0;
-    while (begin <= text.size()) {
-        size_t comma = text.find(',', begin);
-        if (comma == std::string::npos)
-            comma = text.size();
+    return for_each_item(text, [times](const std::string& item) {
         float t = 0;
-        if (!parse_float(text.substr(begin, comma - begin), &t))
+        if (!parse_float(item, &t))
             return false;
         times->push_back(t);
-        begin = comma + 1;
-    }
-    return !times->empty();
+        return true;
+    }) && !times->empty();
 }
 
 } // namespace
@@ -55,29 +77,23 @@ bool parse_time_list(const std::string& text, std::vector<float>* times)
 bool parse_key_script(const std::string& text, std::vector<ScriptedKey>* keys)
 {
     std::vector<ScriptedKey> parsed;
-    size_t begin = 0;
-    while (begin <= text.size()) {
-        size_t comma = text.find(',', begin);
-        if (comma == std::string::npos)
-            comma = text.size();
-        const std::string item = text.substr(begin, comma - begin);
+    const bool read = for_each_item(text, [&parsed](const std::string& item) {
         const size_t colon = item.find(':');
         if (colon == std::string::npos)
             return false;
         // Times are read in double precision, so that a time of whole frames
         // (0.1 at 60 steps a second) falls on its frame.
-        const std::string time = item.substr(0, colon);
-        char* end = nullptr;
-        errno = 0;
-        const double seconds = std::strtod(time.c_str(), &end);
-        if (time.empty() || *end != '\0' || errno != 0 || !std::isfinite(seconds) || seconds < 0 || seconds > 1e7)
+        double seconds = 0;
+        if (!parse_double(item.substr(0, colon), &seconds) || seconds < 0)
             return false;
         const int key = key_code_from_name(item.substr(colon + 1));
         if (key == 0)
             return false;
         parsed.push_back(ScriptedKey{seconds, key});
-        begin = comma + 1;
-    }
+        return true;
+    });
+    if (!read)
+        return false;
     *keys = std::move(parsed);
     return true;
 }
