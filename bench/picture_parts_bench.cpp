@@ -4,15 +4,12 @@
 // figure a routine is weighed against.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <vector>
 
+#include "bench_show.h"
 #include "display/frame.h"
 #include "parts/dancer_echoes.h"
-#include "parts/demo_setup.h"
 #include "parts/end_scroller.h"
 #include "parts/layered_effects.h"
 #include "parts/picture_parts.h"
@@ -20,20 +17,6 @@
 #include "parts/sprite_overlays.h"
 
 namespace {
-
-// The show, set up once for every benchmark here (about a second).
-Show& show()
-{
-    static std::unique_ptr<Show> s = [] {
-        auto made = std::make_unique<Show>();
-        if (!demo_init(*made, DemoOptions{})) {
-            std::fprintf(stderr, "the show could not be set up\n");
-            std::exit(1);
-        }
-        return made;
-    }();
-    return *s;
-}
 
 struct Moment {
     const char* name;
@@ -73,11 +56,15 @@ const Moment MOMENTS[] = {
 void routine(benchmark::State& state)
 {
     const Moment& m = MOMENTS[state.range(0)];
-    Show& s = show();
+    Show* s = bench_show();
+    if (!s) {
+        state.SkipWithError("the data set could not be loaded");
+        return;
+    }
     std::vector<uint32_t> frame(FRAME_PIXELS, 0x00406080u);
     const Cue cue{frame.data(), m.t, m.start, m.end, (m.t - m.start) / (m.end - m.start), m.param};
     for (auto _ : state) {
-        m.routine(s, cue);
+        m.routine(*s, cue);
         benchmark::ClobberMemory();
     }
     state.SetLabel(m.name);

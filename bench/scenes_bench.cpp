@@ -3,9 +3,9 @@
 // cube and the twisting object, each as its routine draws it.
 #include <benchmark/benchmark.h>
 
-#include <memory>
 #include <vector>
 
+#include "bench_show.h"
 #include "engine/animate.h"
 #include "engine/render.h"
 #include "engine/view.h"
@@ -14,27 +14,12 @@
 #include "parts/city.h"
 #include "parts/dancefloor.h"
 #include "parts/demo_assets.h"
-#include "parts/demo_setup.h"
 #include "parts/metaball_cube.h"
 #include "parts/mirror.h"
 #include "parts/show.h"
 #include "parts/twisting_object.h"
 
 namespace {
-
-// The show set up once for all the frames below; null without the data.
-Show* bench_show()
-{
-    static std::unique_ptr<Show> show;
-    static bool tried = false;
-    if (!tried) {
-        tried = true;
-        show = std::make_unique<Show>();
-        if (!demo_init(*show, DemoOptions{}))
-            show.reset();
-    }
-    return show.get();
-}
 
 // Triangles the city lists at keyframe k of the camera, as draw_city lists them.
 int city_listed_faces(Show& show, int camera, float k)

@@ -3,13 +3,11 @@
 // targets early, in the middle and at the end of the show.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <memory>
 #include <vector>
 
+#include "bench_show.h"
 #include "display/frame.h"
 #include "music/music.h"
-#include "parts/demo_setup.h"
 #include "parts/show.h"
 #include "parts/show_seek.h"
 #include "platform/clock.h"
@@ -21,8 +19,8 @@ constexpr float FRAME_STEP = 1.0f / 60.0f;
 
 void rebuild_show_state(benchmark::State& state)
 {
-    auto show = std::make_unique<Show>();
-    if (!demo_init(*show, DemoOptions{})) {
+    Show* show = bench_show();
+    if (!show) {
         state.SkipWithError("the data set could not be loaded");
         return;
     }
