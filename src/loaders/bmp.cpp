@@ -31,12 +31,6 @@ constexpr int RLE_END_OF_LINE = 0;
 constexpr int RLE_END_OF_BITMAP = 1;
 constexpr int RLE_DELTA = 2;
 
-uint32_t u32_at(const uint8_t* bytes, long offset)
-{
-    return bytes[offset] | (bytes[offset + 1] << 8) | (bytes[offset + 2] << 16) |
-           (static_cast<uint32_t>(bytes[offset + 3]) << 24);
-}
-
 bool is_windows_header(uint32_t size)
 {
     return size == 40 || size == 52 || size == 56 || size == 108 || size == 124;
@@ -219,7 +213,7 @@ void decode_masked(const uint8_t* rows, uint32_t* pixels, const Header& h, const
     for (long y = 0; y < h.height; ++y)
         for (long x = 0; x < h.width; ++x) {
             const uint8_t* v = rows + y * stride + x * size;
-            const uint32_t value = size == 2 ? v[0] | (v[1] << 8) : u32_at(v, 0);
+            const uint32_t value = size == 2 ? static_cast<uint32_t>(le16_at(v, 0)) : le32_at(v, 0);
             pixels[y * h.width + x] = rgb(channels[0].of(value), channels[1].of(value), channels[2].of(value));
         }
 }
@@ -245,7 +239,7 @@ void read_channels(const PictureFile& file, const Header& h, const uint8_t* head
             need(file, h.palette_at, MASKS_SIZE, "the colour masks");
         }
         for (int c = 0; c < 3; ++c)
-            masks[c] = u32_at(header, FILE_HEADER + INFO_HEADER + 4 * c);
+            masks[c] = le32_at(header, FILE_HEADER + INFO_HEADER + 4 * c);
     }
     for (int c = 0; c < 3; ++c)
         if (!channel_of_mask(masks[c], channels[c]))
@@ -264,7 +258,7 @@ LoadedPicture load_bmp(const char* path, PictureRead read)
         fatal_error("%s is not a valid .BMP file\n", path);
     if (got < FILE_HEADER + 4)
         damaged(file, "it is too short for its headers");
-    const uint32_t header_size = u32_at(header, FILE_HEADER);
+    const uint32_t header_size = le32_at(header, FILE_HEADER);
     if (header_size == 12 || (header_size >= 16 && header_size <= 64 && !is_windows_header(header_size)))
         unsupported(file, "OS/2 bitmaps (a %u-byte header) are not supported", header_size);
     if (!is_windows_header(header_size))
@@ -274,13 +268,13 @@ LoadedPicture load_bmp(const char* path, PictureRead read)
 
     const uint8_t* info = header + FILE_HEADER;
     Header h;
-    h.width = static_cast<int32_t>(u32_at(info, 4));
-    h.height = static_cast<int32_t>(u32_at(info, 8));
-    h.bits = info[14] | (info[15] << 8);
-    h.compression = u32_at(info, 16);
-    h.image_size = u32_at(info, 20);
-    h.colours = u32_at(info, 32);
-    h.data = static_cast<long>(u32_at(header, 10));
+    h.width = static_cast<int32_t>(le32_at(info, 4));
+    h.height = static_cast<int32_t>(le32_at(info, 8));
+    h.bits = le16_at(info, 14);
+    h.compression = le32_at(info, 16);
+    h.image_size = le32_at(info, 20);
+    h.colours = le32_at(info, 32);
+    h.data = static_cast<long>(le32_at(header, 10));
     h.palette_at = FILE_HEADER + static_cast<long>(header_size);
     if (h.height < 0 && h.width > 0)
         unsupported(file, "top-down bitmaps (a negative height) are not supported");

@@ -18,13 +18,13 @@ LoadedPicture load_cel(const char* path, PictureRead read)
     uint8_t header[HEADER_SIZE];
     need(file, 0, HEADER_SIZE, "the header");
     read_exact(file, header, sizeof header);
-    if ((header[0] | (header[1] << 8)) != CEL_MAGIC) {
-        if ((header[4] | (header[5] << 8)) == FLIC_MAGIC)
+    if (le16_at(header, 0) != CEL_MAGIC) {
+        if (le16_at(header, 4) == FLIC_MAGIC)
             unsupported(file, "cels stored as FLIC animations are not supported");
         damaged(file, "it does not start with the cel magic 0x9119");
     }
-    const long width = static_cast<int16_t>(header[2] | (header[3] << 8));
-    const long height = static_cast<int16_t>(header[4] | (header[5] << 8));
+    const long width = static_cast<int16_t>(le16_at(header, 2));
+    const long height = static_cast<int16_t>(le16_at(header, 4));
     LoadedPicture picture = start_picture(file, width, height, read);
     need(file, HEADER_SIZE, 768 + width * height, "the palette and pixels");
     if (read == PictureRead::size_only)

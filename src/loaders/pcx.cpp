@@ -18,11 +18,6 @@ constexpr int RUN_LENGTH = 1;      // the encoding byte
 // One code byte yields at most 63 bytes of a line.
 constexpr long long LONGEST_RUN = 63;
 
-int u16_at(const uint8_t* header, int offset)
-{
-    return header[offset] | (header[offset + 1] << 8);
-}
-
 // The palette of an 8-bit picture: the 256 colours after the marker at the
 // end of a version 5 file, the header's 16 colours in other versions.
 void read_palette(const PictureFile& file, const uint8_t* header, uint8_t* palette)
@@ -65,8 +60,8 @@ LoadedPicture load_pcx(const char* path, PictureRead read)
     read_exact(file, header, sizeof header);
     if (header[0] != PCX_MARKER)
         damaged(file, "its first byte is 0x%02X, not the PCX marker 0x0A", header[0]);
-    const long width = u16_at(header, 8) - u16_at(header, 4) + 1;
-    const long height = u16_at(header, 10) - u16_at(header, 6) + 1;
+    const long width = le16_at(header, 8) - le16_at(header, 4) + 1;
+    const long height = le16_at(header, 10) - le16_at(header, 6) + 1;
     LoadedPicture picture = start_picture(file, width, height, read);
 
     if (header[2] != RUN_LENGTH)
@@ -76,7 +71,7 @@ LoadedPicture load_pcx(const char* path, PictureRead read)
     if (bits != 8 || (planes != 1 && planes != 3))
         unsupported(file, "%d-bit PCX pictures in %d planes are not supported (8-bit ones in 1 or 3 planes are)",
                     bits, planes);
-    const long bytes_per_line = u16_at(header, 66);
+    const long bytes_per_line = le16_at(header, 66);
     const long line_length = planes * bytes_per_line;
     // Each plane's pixels are the first `width` of its bytes.
     if (bytes_per_line < width)

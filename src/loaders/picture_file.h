@@ -54,6 +54,17 @@ void read_exact(const PictureFile& file, void* buffer, size_t n);
 // The next byte of a stream of codes; the end of the file ends the program.
 int next_byte(const PictureFile& file);
 
+// The little-endian 16- and 32-bit values at `offset` of `bytes`.
+inline int le16_at(const uint8_t* bytes, long offset)
+{
+    return bytes[offset] | (bytes[offset + 1] << 8);
+}
+
+inline uint32_t le32_at(const uint8_t* bytes, long offset)
+{
+    return static_cast<uint32_t>(le16_at(bytes, offset)) | (static_cast<uint32_t>(le16_at(bytes, offset + 2)) << 16);
+}
+
 inline uint32_t rgb(unsigned r, unsigned g, unsigned b)
 {
     return ((r & 0xFFu) << 16) | ((g & 0xFFu) << 8) | (b & 0xFFu);

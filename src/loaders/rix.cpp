@@ -20,8 +20,8 @@ LoadedPicture load_rix(const char* path, PictureRead read)
     uint8_t header[HEADER_SIZE];
     need(file, 0, HEADER_SIZE, "the header");
     read_exact(file, header, sizeof header);
-    const long width = header[4] | (header[5] << 8);
-    const long height = header[6] | (header[7] << 8);
+    const long width = le16_at(header, 4);
+    const long height = le16_at(header, 6);
     if (std::memcmp(header, "RIX3", 4) != 0) {
         // The size is taken before the magic is looked at, so a size-only
         // call passes; decoding then refuses the file. A size that could not

@@ -29,7 +29,7 @@ struct ValueFormat {
 uint32_t colour_value(const uint8_t* v, int size)
 {
     if (size == 2) {
-        const unsigned packed = v[0] | (v[1] << 8);
+        const unsigned packed = le16_at(v, 0);
         return rgb(widen_component(packed >> 10 & 31, 5), widen_component(packed >> 5 & 31, 5),
                    widen_component(packed & 31, 5));
     }
@@ -121,8 +121,8 @@ ValueFormat value_format(const PictureFile& file, const uint8_t* header, const u
 // index is in the header); entries the file does not give stay black.
 void read_colour_map(const PictureFile& file, const uint8_t* header, long at, uint32_t* map)
 {
-    const int first = header[3] | (header[4] << 8);
-    const int length = header[5] | (header[6] << 8);
+    const int first = le16_at(header, 3);
+    const int length = le16_at(header, 5);
     const int size = depth_bytes(header[7]);
     std::vector<uint8_t> entries(static_cast<size_t>(length) * static_cast<size_t>(size));
     seek(file, at);
@@ -141,9 +141,9 @@ LoadedPicture load_tga(const char* path, PictureRead read)
     const int id_length = header[0];
     const bool has_map = header[1] == 1;
     const int type = header[2];
-    const long map_bytes = has_map ? (header[5] | (header[6] << 8)) * depth_bytes(header[7]) : 0;
-    const long width = header[12] | (header[13] << 8);
-    const long height = header[14] | (header[15] << 8);
+    const long map_bytes = has_map ? le16_at(header, 5) * depth_bytes(header[7]) : 0;
+    const long width = le16_at(header, 12);
+    const long height = le16_at(header, 14);
     LoadedPicture picture = start_picture(file, width, height, read);
 
     uint32_t map[MAP_ENTRIES] = {};
