@@ -23,19 +23,7 @@ constexpr int GRID_CELLS_ACROSS = grid_columns - 1;
 constexpr int GRID_CELLS_DOWN = grid_rows - 1;
 
 // The set-up makes every texture the 2D layers sample 256 x 256 and every
-// full-screen picture 320 x 240. In a show it has not filled they are null,
-// and a routine draws nothing.
-const uint32_t* texture(const Show& show, int slot)
-{
-    const TextureImage* t = show.texture_table[slot];
-    return t ? t->pixels : nullptr;
-}
-
-const uint32_t* full_picture(const Show& show, int slot)
-{
-    const Picture* p = show.picture_table[slot];
-    return p ? p->pixels : nullptr;
-}
+// full-screen picture 320 x 240.
 
 template <typename... Pixels>
 bool all_there(Pixels... pixels)
@@ -56,7 +44,7 @@ void counter_flow(Show& show, uint32_t* a, const uint32_t* first, uint32_t* b, c
 // 2; any other parameter draws nothing.
 void chrome_tunnel(Show& show, uint32_t* frame, float t, int param)
 {
-    const uint32_t* cmap1 = texture(show, TEX_CMAP1);
+    const uint32_t* cmap1 = texture_pixels(show, TEX_CMAP1);
     if (param < 0 || param > 2 || !cmap1)
         return;
     table_distortion_b(show.effects.distortion, frame, cmap1, t, param == 2 ? 2 : 1);
@@ -78,9 +66,9 @@ void texture_warp_layers(Show& show, const Cue& cue)
     const float p = cue.progress;
     uint32_t* frame = cue.frame;
     uint32_t* s0 = show.scratch_frame[0];
-    const uint32_t* vyn1 = texture(show, TEX_VYN1);
-    const uint32_t* blobtxt1 = texture(show, TEX_BLOBTXT1);
-    const uint32_t* window3 = texture(show, TEX_WINDOW3);
+    const uint32_t* vyn1 = texture_pixels(show, TEX_VYN1);
+    const uint32_t* blobtxt1 = texture_pixels(show, TEX_BLOBTXT1);
+    const uint32_t* window3 = texture_pixels(show, TEX_WINDOW3);
     if (!all_there(vyn1, blobtxt1, window3))
         return;
     switch (cue.param) {
@@ -116,11 +104,11 @@ void blob_layers_with_faces(Show& show, const Cue& cue)
     auto& s = show.scratch_frame;
     DistortionTables& tables = show.effects.distortion;
     MappingGrid& grid = show.effects.grid;
-    const uint32_t* vyn1 = texture(show, TEX_VYN1);
-    const uint32_t* blobtxt1 = texture(show, TEX_BLOBTXT1);
-    const uint32_t* meta1 = texture(show, TEX_META1);
-    const uint32_t* dark = full_picture(show, PIC_KFACEB);
-    const uint32_t* light = full_picture(show, PIC_KFACEF);
+    const uint32_t* vyn1 = texture_pixels(show, TEX_VYN1);
+    const uint32_t* blobtxt1 = texture_pixels(show, TEX_BLOBTXT1);
+    const uint32_t* meta1 = texture_pixels(show, TEX_META1);
+    const uint32_t* dark = picture_pixels(show, PIC_KFACEB);
+    const uint32_t* light = picture_pixels(show, PIC_KFACEF);
     if (!all_there(vyn1, blobtxt1, meta1, dark, light))
         return;
     switch (cue.param) {
@@ -169,7 +157,7 @@ void cmap_tunnel_with_sparks(Show& show, const Cue& cue)
     const float t = cue.t;
     uint32_t* frame = cue.frame;
     uint32_t* sparks = show.scratch_frame[1];
-    const uint32_t* top = full_picture(show, PIC_KTOPB);
+    const uint32_t* top = picture_pixels(show, PIC_KTOPB);
     if (!top)
         return;
     chrome_tunnel(show, frame, t, cue.param);
@@ -186,9 +174,9 @@ void texture_plane(Show& show, const Cue& cue)
     const float t = cue.t;
     const float p = cue.progress;
     uint32_t* plane = show.scratch_frame[0];
-    const uint32_t* blobtxt1 = texture(show, TEX_BLOBTXT1);
-    const uint32_t* meta1 = texture(show, TEX_META1);
-    const uint32_t* meta2 = texture(show, TEX_META2);
+    const uint32_t* blobtxt1 = texture_pixels(show, TEX_BLOBTXT1);
+    const uint32_t* meta1 = texture_pixels(show, TEX_META1);
+    const uint32_t* meta2 = texture_pixels(show, TEX_META2);
     if (!all_there(blobtxt1, meta1, meta2))
         return;
     switch (cue.param) {
@@ -212,8 +200,8 @@ void grid_warp_layers(Show& show, const Cue& cue)
     const float t = cue.t;
     MappingGrid& grid = show.effects.grid;
     uint32_t* s0 = show.scratch_frame[0];
-    const uint32_t* vyn1 = texture(show, TEX_VYN1);
-    const uint32_t* blobtxt1 = texture(show, TEX_BLOBTXT1);
+    const uint32_t* vyn1 = texture_pixels(show, TEX_VYN1);
+    const uint32_t* blobtxt1 = texture_pixels(show, TEX_BLOBTXT1);
     if (!all_there(vyn1, blobtxt1))
         return;
     grid_build_wave(grid, t, 2.0f * t, 1.4f * t, 1.7f * std::sin(1.5f * (t - 103.0f)), t);

@@ -28,12 +28,6 @@ const Picture* picture(const Show& show, int slot)
     return p && p->pixels ? p : nullptr;
 }
 
-// The set-up makes every full-screen picture 320 x 240.
-const uint32_t* full_picture(const Show& show, int slot)
-{
-    const Picture* p = picture(show, slot);
-    return p ? p->pixels : nullptr;
-}
 
 void copy_over(uint32_t* frame, const uint32_t* pixels)
 {
@@ -72,7 +66,7 @@ void title_overlay(Show& show, const Cue& cue)
 void picture_zoom_in(Show& show, const Cue& cue)
 {
     const float p = cue.progress;
-    const uint32_t* kdouble = full_picture(show, PIC_KDOUBLE);
+    const uint32_t* kdouble = picture_pixels(show, PIC_KDOUBLE);
     if (!kdouble)
         return;
     if (p >= 0.5f) {
@@ -89,8 +83,8 @@ void face_crossfade(Show& show, const Cue& cue)
 {
     const float p = cue.progress;
     uint32_t* frame = cue.frame;
-    const uint32_t* dark = full_picture(show, PIC_KFACEB);
-    const uint32_t* light = full_picture(show, PIC_KFACEF);
+    const uint32_t* dark = picture_pixels(show, PIC_KFACEB);
+    const uint32_t* light = picture_pixels(show, PIC_KFACEF);
     if (!dark || !light)
         return;
     if (p < 0.2f) {
@@ -112,8 +106,8 @@ void kshy_picture(Show& show, const Cue& cue)
 {
     const float p = cue.progress;
     uint32_t* frame = cue.frame;
-    const uint32_t* first = full_picture(show, PIC_KSHY1);
-    const uint32_t* second = full_picture(show, PIC_KSHY2);
+    const uint32_t* first = picture_pixels(show, PIC_KSHY1);
+    const uint32_t* second = picture_pixels(show, PIC_KSHY2);
     if (!first || !second)
         return;
     if (cue.param == 1) {
@@ -135,8 +129,8 @@ void kshy_picture(Show& show, const Cue& cue)
 
 void kshy_morph(Show& show, const Cue& cue)
 {
-    const uint32_t* first = full_picture(show, PIC_KSHY1);
-    const uint32_t* second = full_picture(show, PIC_KSHY2);
+    const uint32_t* first = picture_pixels(show, PIC_KSHY1);
+    const uint32_t* second = picture_pixels(show, PIC_KSHY2);
     if (!first || !second)
         return;
     uint32_t* out = show.scratch_frame[1];
@@ -160,13 +154,13 @@ void corner_logo(Show& show, const Cue& cue)
 
 void blue_picture(Show& show, const Cue& cue)
 {
-    if (const uint32_t* blue = full_picture(show, PIC_KBLUE))
+    if (const uint32_t* blue = picture_pixels(show, PIC_KBLUE))
         copy_over(cue.frame, blue);
 }
 
 void end_picture(Show& show, const Cue& cue)
 {
-    const uint32_t* last = full_picture(show, PIC_3DA);
+    const uint32_t* last = picture_pixels(show, PIC_3DA);
     if (!last)
         return;
     const int level = static_cast<int>(255.0f * cue.progress);

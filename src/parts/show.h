@@ -113,6 +113,20 @@ struct Show {
     std::unique_ptr<ShowSnapshot> after_setup;
 };
 
+// The pixels of the picture or texture in a slot, or null in a show the
+// set-up has not filled (a routine then draws nothing).
+inline const uint32_t* picture_pixels(const Show& show, int slot)
+{
+    const Picture* p = show.picture_table[slot];
+    return p ? p->pixels : nullptr;
+}
+
+inline const uint32_t* texture_pixels(const Show& show, int slot)
+{
+    const TextureImage* t = show.texture_table[slot];
+    return t ? t->pixels : nullptr;
+}
+
 // Takes the copy that show_reset puts back: the set-up calls it last.
 void show_keep_setup_state(Show& show);
 
