@@ -18,18 +18,21 @@ constexpr int RUN_LENGTH = 1;      // the encoding byte
 // One code byte yields at most 63 bytes of a line.
 constexpr long long LONGEST_RUN = 63;
 
-// The palette of an 8-bit picture: the 256 colours after the marker at the
-// end of a version 5 file, the header's 16 colours in other versions.
+// The palette of an 8-bit picture (into a zeroed `palette`): the 256 colours
+// after the marker at the end of a version 5 file, the header's 16 colours in
+// other versions.
 void read_palette(const PictureFile& file, const uint8_t* header, uint8_t* palette)
 {
-    std::memset(palette, 0, 768);
     if (header[1] != 5) {
         std::memcpy(palette, header + 16, 48);
         return;
     }
-    if (file.size >= HEADER_SIZE + PALETTE_TAIL)
+    bool marked = file.size >= HEADER_SIZE + PALETTE_TAIL;
+    if (marked) {
         seek(file, file.size - PALETTE_TAIL);
-    if (file.size < HEADER_SIZE + PALETTE_TAIL || next_byte(file) != PALETTE_MARKER)
+        marked = next_byte(file) == PALETTE_MARKER;
+    }
+    if (!marked)
         damaged(file, "its 256-colour palette is missing (no 0x0C marker 769 bytes before its end)");
     read_exact(file, palette, 768);
     seek(file, HEADER_SIZE);
