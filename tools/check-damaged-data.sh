@@ -58,21 +58,14 @@ mapfile -t files < <(cd "$data" && find . -type f ! -name '.generated' ! -path '
                        | sed 's|^\./||' | LC_ALL=C sort)
 [ ${#files[@]} -gt 0 ] || { echo "check-damaged-data: $data holds no files" >&2; exit 2; }
 
-# The file whose bytes replace FILE: the next one (in name order, wrapping
-# round) of another kind, and the next one of the same kind.
-other_kind() {
-  local i=$1 n=${#files[@]} ext=${files[$1]##*.} k j
+# The file whose bytes replace file I: the next one (in name order, wrapping
+# round) of the same kind ("same") or of another kind ("other").
+next_file() {
+  local i=$1 want=$2 n=${#files[@]} ext=${files[$1]##*.} k j same
   for ((k = 1; k < n; ++k)); do
     j=$(((i + k) % n))
-    [ "${files[$j]##*.}" != "$ext" ] && { echo "${files[$j]}"; return; }
-  done
-  return 0
-}
-same_kind() {
-  local i=$1 n=${#files[@]} ext=${files[$1]##*.} k j
-  for ((k = 1; k < n; ++k)); do
-    j=$(((i + k) % n))
-    [ "${files[$j]##*.}" = "$ext" ] && { echo "${files[$j]}"; return; }
+    same=other; [ "${files[$j]##*.}" = "$ext" ] && same=same
+    [ "$same" = "$want" ] && { echo "${files[$j]}"; return; }
   done
   return 0
 }
@@ -86,8 +79,8 @@ for i in "${!files[@]}"; do
   for kind in removed cut-empty cut-third cut-two-thirds cut-last-byte; do
     echo "$kind $f" >> "$cases"
   done
-  o=$(other_kind "$i"); [ -n "$o" ] && echo "replaced $f $o" >> "$cases"
-  s=$(same_kind "$i"); [ -n "$s" ] && echo "swapped $f $s" >> "$cases"
+  o=$(next_file "$i" other); [ -n "$o" ] && echo "replaced $f $o" >> "$cases"
+  s=$(next_file "$i" same); [ -n "$s" ] && echo "swapped $f $s" >> "$cases"
 done
 
 # Runs one case and prints "ok|FAIL KIND FILE: what happened".
