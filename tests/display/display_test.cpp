@@ -8,7 +8,7 @@
 #include "display/display.h"
 #include "display/present.h"
 #include "platform/display_device.h"
-#include "platform/platform.h"
+#include "support/headless_platform.h"
 
 namespace {
 
@@ -16,9 +16,7 @@ class DisplayTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        PlatformConfig config;
-        config.backend = Backend::headless;
-        ASSERT_TRUE(platform_init(config, nullptr));
+        ASSERT_TRUE(start_headless_platform());
         headless_display_accept_modes(0x3F);
         headless_display_set_pitch_padding(0);
         headless_display_fail_lock(false);

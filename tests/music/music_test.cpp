@@ -11,8 +11,8 @@
 #include "music/decoder.h"
 #include "music/sound_files.h"
 #include "platform/clock.h"
-#include "platform/platform.h"
 #include "platform/sound_device.h"
+#include "support/headless_platform.h"
 
 namespace {
 
@@ -22,9 +22,7 @@ protected:
     {
         if (!mp3_tools_available())
             GTEST_SKIP() << "lame and mpg123 are needed to make and check the test soundtracks";
-        PlatformConfig config;
-        config.backend = Backend::headless;
-        ASSERT_TRUE(platform_init(config, nullptr));
+        ASSERT_TRUE(start_headless_platform());
         saved_dir_ = data_dir();
         set_data_dir(sound_scratch_dir() + "/show");
         wav_path_ = sound_scratch_dir() + "/played.wav";

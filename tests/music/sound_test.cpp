@@ -6,7 +6,7 @@
 
 #include "music/pcm_channels.h"
 #include "platform/clock.h"
-#include "platform/platform.h"
+#include "support/headless_platform.h"
 
 namespace {
 
@@ -21,9 +21,7 @@ TEST(SoundLayer, VolumeTableInHundredthsOfADecibel)
 
 TEST(SoundLayer, PlayClampsVolumeAndPanAndLockKeepsTheParts)
 {
-    PlatformConfig config;
-    config.backend = Backend::headless;
-    ASSERT_TRUE(platform_init(config, nullptr));
+    ASSERT_TRUE(start_headless_platform());
     ASSERT_EQ(sound_open(nullptr, 22050, 16), 1);
     EXPECT_EQ(sound_open(nullptr, 44100, 8), 1);   // already open
     SoundBuffer* b = sound_buffer_create(4000, 44100, 16);

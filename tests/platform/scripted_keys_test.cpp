@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "platform/clock.h"
-#include "platform/platform.h"
 #include "platform/window.h"
+#include "support/headless_platform.h"
 
 namespace {
 
@@ -14,9 +14,7 @@ class ScriptedKeys : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        PlatformConfig config;
-        config.backend = Backend::headless;
-        ASSERT_TRUE(platform_init(config, nullptr));
+        ASSERT_TRUE(start_headless_platform());
         ASSERT_TRUE(window_create("Corvane"));
         clock_set_fixed_step(20);
     }

@@ -17,6 +17,7 @@
 #include "music/sound_files.h"
 #include "platform/clock.h"
 #include "platform/platform.h"
+#include "support/headless_platform.h"
 
 namespace {
 
@@ -40,9 +41,7 @@ class HeadlessSoundTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        PlatformConfig config;
-        config.backend = Backend::headless;
-        ASSERT_TRUE(platform_init(config, nullptr));
+        ASSERT_TRUE(start_headless_platform());
         wav_path_ = sound_scratch_dir() + "/device.wav";
         sound_device_set_wav_output(wav_path_.c_str());
         clock_set_fixed_step(100);   // 441 frames a step at 44100 Hz

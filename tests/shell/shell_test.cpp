@@ -7,10 +7,10 @@
 #include <fstream>
 #include <string>
 
-#include "platform/platform.h"
 #include "platform/window.h"
 #include "shell/shell.h"
 #include "support/run_program.h"
+#include "support/headless_platform.h"
 
 namespace {
 
@@ -37,9 +37,7 @@ class WindowProcTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        PlatformConfig config;
-        config.backend = Backend::headless;
-        ASSERT_TRUE(platform_init(config, nullptr));
+        ASSERT_TRUE(start_headless_platform());
         ASSERT_TRUE(window_create("Corvane"));
         dir_ = make_temp_dir("keylog");
         ASSERT_NE(getcwd(old_cwd_, sizeof old_cwd_), nullptr);
