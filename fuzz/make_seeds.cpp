@@ -80,6 +80,10 @@ int main(int argc, char** argv)
     seed("iff", "ham6.iff", iff_file(&small, nullptr, false, 6, true, false, 0x800));
     seed("iff", "ham8.iff", iff_file(&wide, nullptr, false, 8, true, false, 0x800));
     seed("iff", "half_brite.iff", iff_file(&wide, nullptr, false, 6, false, false, 0x80));
+    Bytes inks;
+    for (int i = 0; i < 1024; ++i)
+        inks.push_back(static_cast<uint8_t>(i * 7));
+    seed("iff", "cmyk.iff", iff_file(&wide, nullptr, false, 8, true, false, 0, {}, &inks));
     seed("rix", "sample.rix", six_bit_picture(small, true));
     seed("cel", "sample.cel", six_bit_picture(small, false));
     seed("jpeg", "colour.jpg", jpeg_file(colour, false));

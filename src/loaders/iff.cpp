@@ -1,7 +1,8 @@
 // LBM/IFF pictures: a FORM of type ILBM (bit planes: colour-mapped, HAM6,
 // HAM8, extra-half-brite or 24-bit deep) or PBM (one byte a pixel), its
 // chunks in any order before the body, the body uncompressed or in ByteRun1
-// codes. Big-endian throughout.
+// codes; the colours in a CMAP, or for print a CMYK table. Big-endian
+// throughout.
 #include <cctype>
 #include <cstring>
 #include <string>
@@ -26,6 +27,10 @@ constexpr int HALF_BRITE_COLOURS = 32;
 // 3 green) replaces lies in a pixel.
 constexpr int HAM_COMPONENT_SHIFT[4] = {0, 0, 16, 8};
 constexpr int DEEP_PLANES = 24;
+// A CMYK colour table: 256 entries of cyan, magenta, yellow and black.
+constexpr int CMYK_ENTRIES = 256;
+constexpr long CMYK_ENTRY_SIZE = 4;
+constexpr long CMYK_SIZE = CMYK_ENTRIES * CMYK_ENTRY_SIZE;
 
 uint32_t be32_at(const uint8_t* b)
 {
@@ -56,7 +61,7 @@ struct Chunks {
     uint8_t bmhd[BMHD_SIZE] = {};
     bool has_bmhd = false;
     uint32_t camg = 0;
-    ChunkSpan map, body;
+    ChunkSpan map, cmyk, body;
 };
 
 // Walks the chunks after the FORM header until the body and the colour map
@@ -84,6 +89,8 @@ Chunks walk_chunks(const PictureFile& file)
             chunks.camg = be32_at(mode);
         } else if (std::memcmp(chunk, "CMAP", 4) == 0) {
             chunks.map = {data, size};
+        } else if (std::memcmp(chunk, "CMYK", 4) == 0) {
+            chunks.cmyk = {data, size};
         } else if (std::memcmp(chunk, "BODY", 4) == 0) {
             if (!chunks.has_bmhd)
                 damaged(file, "it has no bitmap header before its body");
@@ -165,18 +172,21 @@ private:
 // How the plane values of a colour-mapped ILBM become colours.
 enum class Mode { indexed, ham, half_brite };
 
-// The colour table: the colour map's entries, or without a map a grey ramp
-// over the `bits` of an index; for extra-half-brite the upper 32 entries are
-// the lower 32 at half brightness.
-void build_colours(const PictureFile& file, const ChunkSpan& map, int bits, Mode mode, uint32_t* colours)
+// A component from a print colour's ink and its black:
+// round((255 - ink) x (255 - black) / 255). The quotient is never a half.
+unsigned from_ink(unsigned ink, unsigned black)
 {
-    if (map.offset < 0) {
-        const int levels = 1 << bits;
-        for (int i = 0; i < 256; ++i) {
-            const unsigned grey = i < levels ? widen_component(static_cast<unsigned>(i), bits) : 0;
-            colours[i] = rgb(grey, grey, grey);
-        }
-    } else {
+    return ((255u - ink) * (255u - black) + 127u) / 255u;
+}
+
+// The colour table: the colour map's entries; without a map, the CMYK
+// table's (which must hold 256 entries); without either, a grey ramp over
+// the `bits` of an index. For extra-half-brite the upper 32 entries are the
+// lower 32 at half brightness.
+void build_colours(const PictureFile& file, const Chunks& chunks, int bits, Mode mode, uint32_t* colours)
+{
+    const ChunkSpan& map = chunks.map;
+    if (map.offset >= 0) {
         uint8_t entries[768];
         const long n = map.size / 3 < 256 ? map.size / 3 : 256;
         seek(file, map.offset);
@@ -185,6 +195,23 @@ void build_colours(const PictureFile& file, const ChunkSpan& map, int bits, Mode
             colours[i] = rgb(entries[3 * i], entries[3 * i + 1], entries[3 * i + 2]);
         for (long i = n; i < 256; ++i)
             colours[i] = 0;
+    } else if (chunks.cmyk.offset >= 0) {
+        if (chunks.cmyk.size != CMYK_SIZE)
+            unsupported(file, "CMYK colour tables of %ld bytes are not supported (%d entries of %ld bytes are)",
+                        chunks.cmyk.size, CMYK_ENTRIES, CMYK_ENTRY_SIZE);
+        uint8_t entries[CMYK_SIZE];
+        seek(file, chunks.cmyk.offset);
+        read_exact(file, entries, sizeof entries);
+        for (int i = 0; i < CMYK_ENTRIES; ++i) {
+            const uint8_t* e = entries + i * CMYK_ENTRY_SIZE;
+            colours[i] = rgb(from_ink(e[0], e[3]), from_ink(e[1], e[3]), from_ink(e[2], e[3]));
+        }
+    } else {
+        const int levels = 1 << bits;
+        for (int i = 0; i < 256; ++i) {
+            const unsigned grey = i < levels ? widen_component(static_cast<unsigned>(i), bits) : 0;
+            colours[i] = rgb(grey, grey, grey);
+        }
     }
     if (mode == Mode::half_brite)
         for (int i = 0; i < HALF_BRITE_COLOURS; ++i)
@@ -303,7 +330,7 @@ LoadedPicture load_iff(const char* path, PictureRead read)
     }
     uint32_t colours[256];
     const int index_bits = mode == Mode::ham ? planes - 2 : mode == Mode::half_brite ? 5 : planes;
-    build_colours(file, chunks.map, index_bits, mode, colours);
+    build_colours(file, chunks, index_bits, mode, colours);
     if (mode == Mode::ham) {
         for (long y = 0; y < height; ++y)
             hold_and_modify(pixels + y * width, width, planes, colours);

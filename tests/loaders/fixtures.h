@@ -572,9 +572,11 @@ inline Bytes iff_chunk(const char* id, const Bytes& data)
 // An ILBM (planar, `planes` bit planes of the indices, or 24 planes of the
 // colours when `deep`) or a PBM (chunky) picture, uncompressed or ByteRun1.
 // The colour map comes after the body when `map_last`; `camg` is the
-// display mode; `leading` chunks come before the bitmap header.
+// display mode; `leading` chunks come before the bitmap header. With `cmyk`,
+// a CMYK chunk of those bytes takes the colour map's place.
 inline Bytes iff_file(const IndexedImage* indexed, const Image* deep, bool chunky, int planes,
-                      bool compressed, bool map_last = false, uint32_t camg = 0, const Bytes& leading = {})
+                      bool compressed, bool map_last = false, uint32_t camg = 0, const Bytes& leading = {},
+                      const Bytes* cmyk = nullptr)
 {
     const int w = indexed ? indexed->width : deep->width;
     const int h = indexed ? indexed->height : deep->height;
@@ -615,7 +617,9 @@ inline Bytes iff_file(const IndexedImage* indexed, const Image* deep, bool chunk
         }
     }
     Bytes map;
-    if (indexed) {
+    if (cmyk) {
+        map = iff_chunk("CMYK", *cmyk);
+    } else if (indexed) {
         Writer cmap;
         for (uint32_t c : indexed->palette)
             cmap.u8(c >> 16 & 0xFF).u8(c >> 8 & 0xFF).u8(c & 0xFF);

@@ -2,6 +2,7 @@
 // must decode exactly as those tools decode them. The sizes of 8- and 24-bit
 // bitmaps keep clear of the quirk kept for the show's own files (unpadded
 // rows), which other tools' readers do not share.
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -212,6 +213,63 @@ TEST(PictureTools, OtherToolsPicturesDecodeAsTheToolsDecodeThem)
     RecordProperty("compared", compared);
     if (compared == 0)
         GTEST_SKIP() << "neither ImageMagick nor netpbm is installed";
+}
+
+// An ILBM whose colours are only a CMYK table, as image editors write them
+// for print: our writer's picture of all 256 entries decodes to the colours
+// the inks give, computed here in floating point from the table, and as
+// netpbm decodes it. netpbm takes 255 - min(255, ink x (255 - black) / 255 +
+// black), truncated, rather than rounding: at most one level apart.
+TEST(PictureTools, CmykTableIlbmDecodesToTheInksColours)
+{
+    fixtures::IndexedImage indexed = fixtures::sample_indexed(32, 8, 256);
+    for (size_t i = 0; i < indexed.indices.size(); ++i)
+        indexed.indices[i] = static_cast<uint8_t>(i * 37 + 11);  // every entry once, not in order
+    fixtures::Bytes table;
+    for (unsigned i = 0; i < 256; ++i) {
+        const unsigned ink[4] = {i, (i * 97 + 40) & 0xFF, (i * 53 + 31) & 0xFF, (i * 29) & 0xFF};
+        table.insert(table.end(), ink, ink + 4);
+    }
+    // White paper, full black, and full cyan over nothing.
+    for (unsigned k = 0; k < 4; ++k) {
+        table[k] = 0;
+        table[4 + k] = k == 3 ? 255 : 0;
+        table[8 + k] = k == 0 ? 255 : 0;
+    }
+    const auto inks_colour = [&table](unsigned index) {
+        const uint8_t* e = &table[index * 4];
+        uint32_t colour = 0;
+        for (int c = 0; c < 3; ++c)
+            colour = colour << 8 | static_cast<uint32_t>(std::lround((255.0 - e[c]) * (255.0 - e[3]) / 255.0));
+        return colour;
+    };
+    EXPECT_EQ(inks_colour(0), 0xFFFFFFu);
+    EXPECT_EQ(inks_colour(1), 0x000000u);
+    EXPECT_EQ(inks_colour(2), 0x00FFFFu);
+    Image want{indexed.width, indexed.height, {}};
+    for (uint8_t index : indexed.indices)
+        want.pixels.push_back(inks_colour(index));
+
+    TempData data;
+    for (bool compressed : {false, true}) {
+        const std::string name = compressed ? "cmykc.iff" : "cmyk.iff";
+        data.write(name, fixtures::iff_file(&indexed, nullptr, false, 8, compressed, false, 0, {}, &table));
+        const Image got = read_picture(name);
+        ASSERT_EQ(got.width, want.width);
+        ASSERT_EQ(got.height, want.height);
+        EXPECT_EQ(got.pixels, want.pixels) << name;
+        if (!have_tool("ilbmtoppm"))
+            continue;
+        const std::string ppm = data.dir() + "/decoded.ppm";
+        ASSERT_TRUE(run("ilbmtoppm " + data.path(name) + " > " + ppm));
+        Image theirs;
+        int maxval = 0;
+        ASSERT_TRUE(read_pnm(ppm, theirs, maxval));
+        ASSERT_EQ(theirs.pixels.size(), got.pixels.size());
+        for (size_t i = 0; i < got.pixels.size(); ++i)
+            ASSERT_TRUE(same_pixel(got.pixels[i], theirs.pixels[i], maxval, 1))
+                << std::hex << got.pixels[i] << " for netpbm's " << theirs.pixels[i] << std::dec << " at " << i;
+    }
 }
 
 } // namespace

@@ -276,6 +276,8 @@ TEST(PictureVariantsDeathTest, VariantsNotDecodedAreRefusedNamingFileAndVariant)
     const Bytes bmp24 = fixtures::bmp_24bit(colour);
     const Bytes pcx8 = fixtures::pcx_8bit(indexed);
     const Bytes lbm = fixtures::iff_file(&indexed, nullptr, false, 4, false);
+    // CMYK tables of 16 entries, and of 256 entries and a byte.
+    const Bytes cmyk16(64, 0x40), cmyk1025(1025, 0x40);
     std::vector<uint32_t> grey;
     for (uint32_t p : colour.pixels)
         grey.push_back(p & 0xFF);
@@ -346,6 +348,10 @@ TEST(PictureVariantsDeathTest, VariantsNotDecodedAreRefusedNamingFileAndVariant)
         {"pchg.iff",
          fixtures::iff_file(&indexed, nullptr, false, 4, false, false, 0, fixtures::iff_chunk("PCHG", Bytes(20, 0))),
          "LBM/IFF file pchg.iff: pictures with per-line palette changes \\(a PCHG chunk\\) are not supported"},
+        {"cmyk16.iff", fixtures::iff_file(&indexed, nullptr, false, 4, false, false, 0, {}, &cmyk16),
+         "LBM/IFF file cmyk16.iff: CMYK colour tables of 64 bytes are not supported \\(256 entries of 4 bytes are\\)"},
+        {"cmyk1025.iff", fixtures::iff_file(&indexed, nullptr, true, 8, true, false, 0, {}, &cmyk1025),
+         "LBM/IFF file cmyk1025.iff: CMYK colour tables of 1025 bytes are not supported"},
         {"acbm.iff", patched(lbm, 8, {'A', 'C', 'B', 'M'}),
          "LBM/IFF file acbm.iff: IFF files of form type ACBM are not supported \\(ILBM and PBM are\\)"},
         {"c2.iff", patched(lbm, 30, {2}), "LBM/IFF file c2.iff: LBM/IFF pictures of compression 2 are not supported"},
