@@ -1,5 +1,6 @@
 // The shy portraits' morph grid file read back: layout, the second grid's
-// shift, shared borders, and cells that never fold in either picture.
+// shift, borders shared and on the frame's edges, and cells that never fold
+// in either picture.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -42,19 +43,22 @@ TEST(GeneratedMorph, GridsMatchAndNeverFold)
     int moved = 0;
     for (int r = 0; r < 7; ++r)
         for (int c = 0; c < 9; ++c) {
-            for (int g = 0; g < 2; ++g) {
-                EXPECT_GE(grid[g][r][c][0], 0);
-                EXPECT_LT(grid[g][r][c][0], 320);
-                EXPECT_GE(grid[g][r][c][1], 0);
-                EXPECT_LT(grid[g][r][c][1], 240);
-            }
             bool border = r == 0 || c == 0 || r == 6 || c == 8;
-            if (border) {
-                EXPECT_EQ(grid[0][r][c][0], grid[1][r][c][0]);
-                EXPECT_EQ(grid[0][r][c][1], grid[1][r][c][1]);
-            } else if (grid[0][r][c][0] != grid[1][r][c][0] || grid[0][r][c][1] != grid[1][r][c][1]) {
-                ++moved;
+            for (int g = 0; g < 2; ++g) {
+                if (border) {
+                    // Evenly on the frame's edges, the last points on 320 and 240
+                    // themselves, so that the morph covers the whole frame.
+                    EXPECT_EQ(grid[g][r][c][0], c * 40) << g << " " << r << " " << c;
+                    EXPECT_EQ(grid[g][r][c][1], r * 40) << g << " " << r << " " << c;
+                } else {
+                    EXPECT_GT(grid[g][r][c][0], 0);
+                    EXPECT_LT(grid[g][r][c][0], 320);
+                    EXPECT_GT(grid[g][r][c][1], 0);
+                    EXPECT_LT(grid[g][r][c][1], 240);
+                }
             }
+            if (!border && (grid[0][r][c][0] != grid[1][r][c][0] || grid[0][r][c][1] != grid[1][r][c][1]))
+                ++moved;
         }
     // The features move between the two pictures.
     EXPECT_GT(moved, 20);

@@ -4,7 +4,9 @@
 // cannot read stop the start-up naming the file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -52,11 +54,9 @@ TEST_F(PictureShow, EveryRowDrawsInsideTheFrame)
 }
 
 // At its start the morph shows the second portrait in its own shape, at its
-// end the first (each through the cross-fade's 255 / 256). The grids' edges
-// lie on the pictures' last column and row (319, 239): the warp leaves
-// column 319 to what the frames held, and stretches the band along the
-// bottom edge (whose corners move from 239 to 240) by a row, so that there
-// a pixel may show the one above it.
+// end the first (each through the cross-fade's 255 / 256), every pixel of
+// them: the grids' edges lie on the frame's (0 to 320 and 0 to 240), so a
+// picture warped onto its own grid is the picture itself.
 TEST_F(PictureShow, TheMorphRunsFromTheSecondPortraitToTheFirst)
 {
     struct Case {
@@ -73,20 +73,45 @@ TEST_F(PictureShow, TheMorphRunsFromTheSecondPortraitToTheFirst)
         std::vector<uint32_t> frame(FRAME_PIXELS, 0);
         kshy_morph(*show, Cue{frame.data(), 65.25f + 0.95f * c.p, 65.25f, 66.2f, c.p, 0});
         const uint32_t* portrait = show->picture_table[c.slot]->pixels;
-        int same = 0;
         for (int y = 0; y < FRAME_HEIGHT; ++y)
-            for (int x = 0; x < FRAME_WIDTH - 1; ++x) {
-                const uint32_t got = frame[static_cast<size_t>(y * FRAME_WIDTH + x)] & 0x00FFFFFFu;
-                const uint32_t here = scaled(portrait[y * FRAME_WIDTH + x]);
-                same += got == here;
-                if (y < 150) {
-                    ASSERT_EQ(got, here) << c.p << " at " << x << "," << y;
-                } else if (got != here) {
-                    ASSERT_EQ(got, scaled(portrait[(y - 1) * FRAME_WIDTH + x])) << c.p << " at " << x << "," << y;
-                }
-            }
-        EXPECT_GT(same, (FRAME_WIDTH - 1) * FRAME_HEIGHT * 3 / 4);
+            for (int x = 0; x < FRAME_WIDTH; ++x)
+                ASSERT_EQ(frame[static_cast<size_t>(y * FRAME_WIDTH + x)] & 0x00FFFFFFu,
+                          scaled(portrait[y * FRAME_WIDTH + x]))
+                    << c.p << " at " << x << "," << y;
     }
+}
+
+// Across its stretch of the script the morph reaches every row and every
+// column of the frame. The scratch frames it warps into start black, as
+// does the frame it adds to, and the portraits have next to no black pixel:
+// a row or column left all black is one no triangle drew.
+TEST_F(PictureShow, TheMorphReachesEveryRowAndColumn)
+{
+    int played = 0;
+    for (const TimelineEvent& e : timeline_events) {
+        if (e.routine != kshy_morph)
+            continue;
+        for (float f : {0.0f, 0.2f, 0.45f, 0.5f, 0.7f, 0.99f}) {
+            for (auto& scratch : show->scratch_frame)
+                std::fill(std::begin(scratch), std::end(scratch), 0u);
+            std::vector<uint32_t> frame(FRAME_PIXELS, 0);
+            const float t = e.start + f * (e.end - e.start);
+            kshy_morph(*show, Cue{frame.data(), t, e.start, e.end, f, e.param});
+            std::vector<int> row_drawn(FRAME_HEIGHT, 0), column_drawn(FRAME_WIDTH, 0);
+            for (int y = 0; y < FRAME_HEIGHT; ++y)
+                for (int x = 0; x < FRAME_WIDTH; ++x)
+                    if ((frame[static_cast<size_t>(y * FRAME_WIDTH + x)] & 0x00FFFFFFu) != 0) {
+                        ++row_drawn[static_cast<size_t>(y)];
+                        ++column_drawn[static_cast<size_t>(x)];
+                    }
+            for (int y = 0; y < FRAME_HEIGHT; ++y)
+                EXPECT_GT(row_drawn[static_cast<size_t>(y)], 0) << "row " << y << " at " << t;
+            for (int x = 0; x < FRAME_WIDTH; ++x)
+                EXPECT_GT(column_drawn[static_cast<size_t>(x)], 0) << "column " << x << " at " << t;
+            ++played;
+        }
+    }
+    EXPECT_EQ(played, 6);
 }
 
 class PictureShowDeathTest : public ::testing::Test {

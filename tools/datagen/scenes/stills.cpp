@@ -9,6 +9,10 @@
 #include "datagen/scenes/rotation.h"
 
 namespace {
+// The stills' size, and the grids' frame.
+constexpr int PORTRAIT_WIDTH = 320;
+constexpr int PORTRAIT_HEIGHT = 240;
+
 PoseParams standing()
 {
     PoseParams p;
@@ -145,21 +149,64 @@ bool project_on_dancer(const StillShot& shot, int part, Vec3 rest_point, float* 
     Vec3 world = transform_point(v_sub(rest_point, part_joint(part)), pose.bone[part]);
     Matrix4 view;
     mat_look_at(&shot.eye, &shot.target, 0, &view);
-    return project(transform_point(world, view), shot.fov, 320, 240, x, y);
+    return project(transform_point(world, view), shot.fov, PORTRAIT_WIDTH, PORTRAIT_HEIGHT, x, y);
 }
+
+namespace {
+// A point of the dancer that a grid point follows: the part it moves with
+// and where it lies in the rest pose.
+struct Anchor {
+    int part;
+    Vec3 at;
+};
+
+// The inside 7 x 5 points of the shy portraits' grids, rows top first,
+// columns from her right (the picture's left) to her left. Rows 1-3 lie on
+// a plane just in front of the face, turning with the head so that the
+// cells keep their order in both pictures: above the hair, through the
+// eyes, at the chin; the columns from beyond one cheek to beyond the other.
+// Row 4 runs along the shoulders: each arm's outer edge at the shoulder,
+// the shoulders' tops, the neck's sides and the collar. Row 5 runs low
+// across the arms and the chest, near the frame's bottom: each upper arm's
+// outer and inner edge, carried by the arm itself, so that an arm that is
+// raised or turned in one portrait and not the other is warped between its
+// two places instead of fading from one to the other.
+constexpr int INSIDE_COLUMNS = MORPH_COLUMNS - 2;
+constexpr int HEAD_ROWS = 3;
+constexpr float HEAD_COLUMNS[INSIDE_COLUMNS] = {-13, -7.2f, -3.1f, 0, 3.1f, 7.2f, 13};
+constexpr float HEAD_ROW_HEIGHTS[HEAD_ROWS] = {174.5f, 165.3f, 158.6f};
+constexpr float HEAD_PLANE_DEPTH = -10;  // in front of the face
+// Rest-pose heights of the shoulder row's arm points and of the low row's,
+// on the arms and on the chest (whose front, nearer the camera, is seen
+// lower).
+constexpr float SHOULDER_Y = 146;
+constexpr float LOW_CHEST_Y = 129;
+// The front of each arm's top: the outline of the shoulder both when the arm
+// hangs and when it is raised forward (which tips the top's back down).
+constexpr float CAP_FRONT = -4;
+constexpr float LOW_Y = 126;
+const Anchor BODY_ROWS[2][INSIDE_COLUMNS] = {
+    {{ARM_UPPER_R, {-22.5f, SHOULDER_Y, CAP_FRONT}}, {ARM_UPPER_R, {-12, SHOULDER_Y, CAP_FRONT}}, {NECK, {-5, 147, 0}},
+     {CHEST, {0, 144, -7}}, {NECK, {5, 147, 0}}, {ARM_UPPER_L, {12, SHOULDER_Y, CAP_FRONT}},
+     {ARM_UPPER_L, {22.5f, SHOULDER_Y, CAP_FRONT}}},
+    {{ARM_UPPER_R, {-21.5f, LOW_Y, 0}}, {ARM_UPPER_R, {-12.8f, LOW_Y, 0}}, {CHEST, {-5, LOW_CHEST_Y, -9}},
+     {CHEST, {0, LOW_CHEST_Y, -9}}, {CHEST, {5, LOW_CHEST_Y, -9}}, {ARM_UPPER_L, {12.8f, LOW_Y, 0}},
+     {ARM_UPPER_L, {21.5f, LOW_Y, 0}}},
+};
+
+Anchor inside_anchor(int row, int column)
+{
+    if (row < HEAD_ROWS)
+        return {HEAD, {HEAD_COLUMNS[column], HEAD_ROW_HEIGHTS[row], HEAD_PLANE_DEPTH}};
+    return BODY_ROWS[row - HEAD_ROWS][column];
+}
+} // namespace
 
 void shy_grids(std::vector<MorphPoint>* a, std::vector<MorphPoint>* b)
 {
     const std::vector<StillShot> shots = still_shots();
     const StillShot* shots2[2] = {find_still(shots, "gfx\\kshy1.jpg"), find_still(shots, "gfx\\kshy2.jpg")};
     std::vector<MorphPoint>* grids[2] = {a, b};
-    // The inside 7 x 5 points: columns across the face from beyond one cheek
-    // to beyond the other, rows from above the hair through the eyes
-    // (row 2), the mouth (row 3) to the chin; the lowest row on the
-    // shoulders and the neck, carried by the chest.
-    const float xs[7] = {-13, -7.2f, -3.1f, 0, 3.1f, 7.2f, 13};
-    const float ys[4] = {174.5f, 169.5f, 165.3f, 158.6f};
-    const float chest_xs[7] = {-24, -15, -7, 0, 7, 15, 24};
     for (int g = 0; g < 2; ++g) {
         std::vector<MorphPoint>& grid = *grids[g];
         grid.assign(MORPH_COLUMNS * MORPH_ROWS, {0, 0});
@@ -167,18 +214,14 @@ void shy_grids(std::vector<MorphPoint>* a, std::vector<MorphPoint>* b)
             for (int c = 0; c < MORPH_COLUMNS; ++c) {
                 MorphPoint& p = grid[r * MORPH_COLUMNS + c];
                 if (r == 0 || c == 0 || r == MORPH_ROWS - 1 || c == MORPH_COLUMNS - 1) {
-                    p = {c * 319 / (MORPH_COLUMNS - 1), r * 239 / (MORPH_ROWS - 1)};
+                    // The border on the frame's edges, its last points on 320 and 240
+                    // themselves, so that the morph covers every pixel.
+                    p = {c * PORTRAIT_WIDTH / (MORPH_COLUMNS - 1), r * PORTRAIT_HEIGHT / (MORPH_ROWS - 1)};
                     continue;
                 }
-                int i = c - 1, j = r - 1;
+                const Anchor anchor = inside_anchor(r - 1, c - 1);
                 float x = 0, y = 0;
-                if (j < 4) {
-                    // A plane just in front of the face, turning with the head, so
-                    // that the cells keep their order in both pictures.
-                    project_on_dancer(*shots2[g], HEAD, {xs[i], ys[j], -10}, &x, &y);
-                } else {
-                    project_on_dancer(*shots2[g], CHEST, {chest_xs[i], 143, -5}, &x, &y);
-                }
+                project_on_dancer(*shots2[g], anchor.part, anchor.at, &x, &y);
                 p = {static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y))};
             }
     }

@@ -1,7 +1,7 @@
 // The eight pictures that show the dancer: for each, the pose, the camera
 // and the scene it is taken in; and the morph grids between the two shy
-// portraits, found by projecting the same points of her head and shoulders
-// through both cameras.
+// portraits, found by projecting the same points of her head, shoulders and
+// arms through both cameras.
 #pragma once
 #include <string>
 #include <vector>
@@ -27,6 +27,6 @@ const StillShot* find_still(const std::vector<StillShot>& shots, const std::stri
 bool project_on_dancer(const StillShot& shot, int part, Vec3 rest_point, float* x, float* y);
 
 // The two grids of the shy portraits (A on kshy1, B on kshy2), rows top
-// first: the border on the picture's edges, the inside on the same points of
-// her face, hair and shoulders in both.
+// first: the border on the frame's edges (0 to 320 and 0 to 240), the inside
+// on the same points of her hair, face, shoulders and arms in both.
 void shy_grids(std::vector<MorphPoint>* a, std::vector<MorphPoint>* b);
