@@ -164,13 +164,13 @@ struct Anchor {
 // columns from her right (the picture's left) to her left. Rows 1-3 lie on
 // a plane just in front of the face, turning with the head so that the
 // cells keep their order in both pictures: above the hair, through the
-// eyes, at the chin; the columns from beyond one cheek to beyond the other.
-// Row 4 runs along the shoulders: each arm's outer edge at the shoulder,
-// the shoulders' tops, the neck's sides and the collar. Row 5 runs low
-// across the arms and the chest, near the frame's bottom: each upper arm's
-// outer and inner edge, carried by the arm itself, so that an arm that is
-// raised or turned in one portrait and not the other is warped between its
-// two places instead of fading from one to the other.
+// eyes, through the mouth; the columns from beyond one cheek to beyond the
+// other. Row 4 runs along the shoulders: the outer and inner corner of each
+// arm's top, the neck's sides and the collar. Row 5 runs low across the
+// arms and the chest, near the frame's bottom: each upper arm's outer and
+// inner edge, carried by the arm itself, so that an arm that is raised or
+// turned in one portrait and not the other is warped between its two places
+// instead of fading from one to the other.
 constexpr int INSIDE_COLUMNS = MORPH_COLUMNS - 2;
 constexpr int HEAD_ROWS = 3;
 constexpr float HEAD_COLUMNS[INSIDE_COLUMNS] = {-13, -7.2f, -3.1f, 0, 3.1f, 7.2f, 13};
@@ -180,11 +180,11 @@ constexpr float HEAD_PLANE_DEPTH = -10;  // in front of the face
 // on the arms and on the chest (whose front, nearer the camera, is seen
 // lower).
 constexpr float SHOULDER_Y = 146;
+constexpr float LOW_Y = 126;
 constexpr float LOW_CHEST_Y = 129;
 // The front of each arm's top: the outline of the shoulder both when the arm
 // hangs and when it is raised forward (which tips the top's back down).
 constexpr float CAP_FRONT = -4;
-constexpr float LOW_Y = 126;
 const Anchor BODY_ROWS[2][INSIDE_COLUMNS] = {
     {{ARM_UPPER_R, {-22.5f, SHOULDER_Y, CAP_FRONT}}, {ARM_UPPER_R, {-12, SHOULDER_Y, CAP_FRONT}}, {NECK, {-5, 147, 0}},
      {CHEST, {0, 144, -7}}, {NECK, {5, 147, 0}}, {ARM_UPPER_L, {12, SHOULDER_Y, CAP_FRONT}},
