@@ -9,12 +9,24 @@ packages=(
   libgtest-dev libbenchmark-dev
   ffmpeg
 )
-if [ "${1:-}" = "--test" ]; then
-  # The tests compare against the reference command-line decoders and encoders
-  # and open a real window on a virtual X server.
-  packages+=(mpg123 lame imagemagick netpbm xvfb xauth clang)
-  packages+=(libclang-rt-14-dev)  # libFuzzer and the sanitizer runtimes for clang, for the fuzz targets
-fi
+for need in "$@"; do
+  case $need in
+    --test)
+      # The tests compare against the reference command-line decoders and encoders
+      # and open a real window on a virtual X server.
+      packages+=(mpg123 lame imagemagick netpbm xvfb xauth clang)
+      packages+=(libclang-rt-14-dev)  # libFuzzer and the sanitizer runtimes for clang, for the fuzz targets
+      ;;
+    --package) packages+=(dpkg-dev) ;;  # dpkg-shlibdeps
+    --check-install)
+      # The install check reads the manual page, looks at the screenshot and
+      # checks the package, the desktop entry and the metainfo with Debian's
+      # and freedesktop's checkers.
+      packages+=(dpkg-dev man-db lintian desktop-file-utils appstream imagemagick)
+      ;;
+    *) echo "install-deps.sh: unknown need $need (--test, --package, --check-install)" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do

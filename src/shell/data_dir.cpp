@@ -1,9 +1,35 @@
-// Finding the data directory from the executable's own place.
+// Finding the data directory from the executable's own place. Every path
+// this needs is made here, from the folder that holds the executable.
 #include "shell/data_dir.h"
 
 #include <climits>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+
+constexpr const char* INSTALLED_DATA = "share/corvane/data";  // under the installation prefix
+constexpr const char* DATA_FOLDER = "data";
+
+// "/a/b" from "/a/b/c"; "" when there is no folder above.
+std::string parent_folder(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+// The folder of the running executable, links resolved; "" if not known.
+std::string executable_folder()
+{
+    char self[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0)
+        return {};
+    self[n] = '\0';
+    return parent_folder(self);
+}
+
+}  // namespace
 
 bool is_directory(const std::string& path)
 {
@@ -11,19 +37,30 @@ bool is_directory(const std::string& path)
     return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+std::vector<std::string> data_dir_candidates(const std::string& program_folder)
+{
+    std::vector<std::string> places;
+    if (!program_folder.empty()) {
+        const std::string prefix = parent_folder(program_folder);
+        places.push_back(prefix + "/" + INSTALLED_DATA);
+        places.push_back(program_folder + "/" + DATA_FOLDER);
+        if (!prefix.empty())
+            places.push_back(prefix + "/" + DATA_FOLDER);
+    }
+    places.push_back(DATA_FOLDER);
+    return places;
+}
+
+std::string find_data_dir(const std::string& program_folder)
+{
+    for (const std::string& place : data_dir_candidates(program_folder)) {
+        if (is_directory(place))
+            return place;
+    }
+    return DATA_FOLDER;
+}
+
 std::string default_data_dir()
 {
-    char self[PATH_MAX];
-    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n > 0) {
-        self[n] = '\0';
-        std::string folder(self);
-        folder = folder.substr(0, folder.rfind('/'));
-        for (int level = 0; level < 2 && !folder.empty(); ++level) {
-            if (is_directory(folder + "/data"))
-                return folder + "/data";
-            folder = folder.substr(0, folder.rfind('/'));
-        }
-    }
-    return "data";
+    return find_data_dir(executable_folder());
 }

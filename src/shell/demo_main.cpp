@@ -99,14 +99,14 @@ int frame_step(ShellState& shell)
     std::string error;
     if (display->present(display) && shell.capture &&
         !shell.capture->frame_presented(shell.frame_count, timeline_time, &error)) {
-        std::fprintf(stderr, "demo: %s\n", error.c_str());
+        std::fprintf(stderr, "%s: %s\n", shell.program.c_str(), error.c_str());
         shell.output_failed = true;
         post_quit_message(0);
     }
     clock_advance_frame();
     // The video takes the frame with the sound played until the next one.
     if (shell.video && !shell.output_failed && !shell.video->add_frame(timeline_time, &error)) {
-        std::fprintf(stderr, "\ndemo: %s\n", error.c_str());
+        std::fprintf(stderr, "\n%s: %s\n", shell.program.c_str(), error.c_str());
         shell.output_failed = true;
         post_quit_message(0);
     }
@@ -120,6 +120,7 @@ int demo_main(const SlashOptions& options, const ShowRun& run)
     ShellState shell;
     shell.log_enabled = options.log ? 1 : 0;
     shell.sound_sync_enabled = options.sound_sync ? 1 : 0;
+    shell.program = run.program;
     shell.run_start_time = run.start_time;
     shell.run_end_time = run.end_time;
     shell.last_frame_time = run.start_time;
@@ -128,7 +129,7 @@ int demo_main(const SlashOptions& options, const ShowRun& run)
     shell.capture = frame_capture.enabled() ? &frame_capture : nullptr;
 
     if (!create_main_window()) {
-        std::fprintf(stderr, "demo: cannot create the window\n");
+        std::fprintf(stderr, "%s: cannot create the window\n", run.program.c_str());
         return 1;
     }
 
@@ -169,7 +170,7 @@ int demo_main(const SlashOptions& options, const ShowRun& run)
         std::string error;
         video = start_video(run, &error);
         if (!video) {
-            std::fprintf(stderr, "demo: %s\n", error.c_str());
+            std::fprintf(stderr, "%s: %s\n", run.program.c_str(), error.c_str());
             shell.output_failed = true;
             post_quit_message(1);
             quit_requested = true;
@@ -207,11 +208,11 @@ int demo_main(const SlashOptions& options, const ShowRun& run)
     shell.running = false;
     shell.end_ms = static_cast<float>(clock_ms());
     if (video && shell.interrupted)
-        std::fprintf(stderr, "\ndemo: stopped before the end; no video was written\n");
+        std::fprintf(stderr, "\n%s: stopped before the end; no video was written\n", run.program.c_str());
     if (video && !shell.output_failed && !shell.interrupted) {
         std::string error;
         if (!video->finish(&error)) {
-            std::fprintf(stderr, "demo: %s\n", error.c_str());
+            std::fprintf(stderr, "%s: %s\n", run.program.c_str(), error.c_str());
             shell.output_failed = true;
         }
     }

@@ -35,7 +35,11 @@ bool write_frame_png(const std::string& path, const uint32_t* pixels, int width,
     return write_png_rgb(path, rgb.data(), width, height, error);
 }
 
-bool write_png_rgb(const std::string& path, const unsigned char* rgb, int width, int height, std::string* error)
+namespace {
+
+// 8-bit rows of `channels` bytes a pixel (3: RGB, 4: RGBA) as a PNG file.
+bool write_png_rows(const std::string& path, const unsigned char* bytes, int width, int height, int channels,
+                    std::string* error)
 {
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) {
@@ -51,11 +55,11 @@ bool write_png_rgb(const std::string& path, const unsigned char* rgb, int width,
         return false;
     }
     png_init_io(png, file);
-    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, width, height, 8, channels == 4 ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     for (int y = 0; y < height; ++y)
-        png_write_row(png, rgb + static_cast<size_t>(y) * width * 3);
+        png_write_row(png, bytes + static_cast<size_t>(y) * width * channels);
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     if (std::fclose(file) != 0) {
@@ -63,6 +67,18 @@ bool write_png_rgb(const std::string& path, const unsigned char* rgb, int width,
         return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool write_png_rgb(const std::string& path, const unsigned char* rgb, int width, int height, std::string* error)
+{
+    return write_png_rows(path, rgb, width, height, 3, error);
+}
+
+bool write_png_rgba(const std::string& path, const unsigned char* rgba, int width, int height, std::string* error)
+{
+    return write_png_rows(path, rgba, width, height, 4, error);
 }
 
 FrameCapture::FrameCapture(std::string directory, std::vector<float> times)

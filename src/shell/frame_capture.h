@@ -13,6 +13,8 @@ std::vector<unsigned char> surface_to_rgb(const SurfaceView& surface);
 
 // Writes 8-bit RGB pixels as a PNG file; false with a message in *error.
 bool write_png_rgb(const std::string& path, const unsigned char* rgb, int width, int height, std::string* error);
+// The same for 8-bit RGBA pixels (4 bytes a pixel, alpha last).
+bool write_png_rgba(const std::string& path, const unsigned char* rgba, int width, int height, std::string* error);
 
 // Writes width x height pixels of 0x00RRGGBB, rows `pitch` pixels apart (0:
 // the width), as a PNG file; false with a message in *error.

@@ -326,12 +326,13 @@ bool parse_launch_options(int argc, const char* const* argv, LaunchOptions* opti
     return true;
 }
 
-const char* launch_usage()
+std::string launch_usage(const std::string& program)
 {
-    return "Usage: demo [options] [slash options]\n"
+    return "Usage: " + program + " [options] [slash options]\n"
            "\n"
            "Options:\n"
-           "  --data DIR          data directory (default: data/ beside the program, then ./data)\n"
+           "  --data DIR          data directory (default: ../share/corvane/data from the program,\n"
+           "                      then data/ beside it or in the folder above, then ./data)\n"
            "  --window            play in a window three times the display mode's size\n"
            "  --headless          no window and no sound device (for tests and capture)\n"
            "  --stretch           fill the screen with the aspect kept (default: whole multiples)\n"

@@ -60,5 +60,5 @@ bool parse_video_size(const std::string& text, VideoSize* size);
 // and the real clock (numerator 0) on a screen.
 FrameRate effective_frame_rate(const LaunchOptions& options);
 
-// The usage text for --help.
-const char* launch_usage();
+// The usage text for --help, for the program run as `program`.
+std::string launch_usage(const std::string& program);

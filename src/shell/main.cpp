@@ -16,9 +16,27 @@
 #include "shell/shell.h"
 #include "shell/slash_options.h"
 
+namespace {
+
+// The name the program was run as (corvane once installed, demo in the build
+// tree), for its messages; the build's own name when there is none.
+std::string program_name(int argc, char** argv)
+{
+    std::string name = argc > 0 && argv[0] && argv[0][0] ? argv[0] : "";
+    const size_t slash = name.find_last_of("/\\");
+    if (slash != std::string::npos)
+        name.erase(0, slash + 1);
+    if (name.empty())
+        name = lite_build() ? "demo-lite" : "demo";
+    return name;
+}
+
+}  // namespace
+
 int main(int argc, char** argv)
 {
-    const char* program = lite_build() ? "demo-lite" : "demo";
+    const std::string name = program_name(argc, argv);
+    const char* program = name.c_str();
     LaunchOptions options;
     std::string error;
     if (!parse_launch_options(argc, argv, &options, &error)) {
@@ -26,7 +44,7 @@ int main(int argc, char** argv)
         return 2;
     }
     if (options.help) {
-        std::fputs(launch_usage(), stdout);
+        std::fputs(launch_usage(name).c_str(), stdout);
         return 0;
     }
     if (options.version) {
@@ -62,6 +80,7 @@ int main(int argc, char** argv)
     }
 
     ShowRun run;
+    run.program = name;
     run.start_time = options.start;
     run.end_time = options.end;
     run.capture_dir = options.capture_dir;

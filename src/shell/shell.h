@@ -17,6 +17,7 @@ class VideoEncoder;
 
 // How this run is played, from our own command-line options.
 struct ShowRun {
+    std::string program = "demo";     // the name messages start with: the one the program was run as
     float start_time = 0.0f;          // show time of the first frame
     float end_time = -1.0f;           // stop after this show time; < 0: when the script ends
     std::string capture_dir;          // write presented frames here as PNG
@@ -32,6 +33,7 @@ struct ShowRun {
 // Everything the shell keeps while the show runs; demo_main owns the one
 // instance, and the frame step and the window procedure work on it.
 struct ShellState {
+    std::string program;              // the name messages start with
     int log_enabled = 0;              // "/log": keys go to the key log
     int sound_sync_enabled = 0;       // "/soundsync": the timeline follows the music
     int key_count = 0;                // logged key presses so far
