@@ -26,19 +26,26 @@
 
 namespace {
 
+// The name the tool was run as (corvane-inspect once installed), for its
+// messages: set once in main, read by every message of this file.
+std::string tool_name = "demo-inspect";
+
 int usage()
 {
+    const char* t = tool_name.c_str();
     std::fprintf(stderr,
-                 "usage: demo-inspect scene FILE         summary of a 3D Studio scene (JSON)\n"
-                 "       demo-inspect picture FILE OUT.png  decode a picture and write it as PNG\n"
-                 "       demo-inspect motion FILE        the tracks of a motion file (JSON)\n"
-                 "       demo-inspect morph FILE         the grids of a morph file (JSON)\n"
-                 "       demo-inspect visibility FILE    the records of a visibility list (JSON)\n");
+                 "usage: %s scene FILE         summary of a 3D Studio scene (JSON)\n"
+                 "       %s picture FILE OUT.png  decode a picture and write it as PNG\n"
+                 "       %s motion FILE        the tracks of a motion file (JSON)\n"
+                 "       %s morph FILE         the grids of a morph file (JSON)\n"
+                 "       %s visibility FILE    the records of a visibility list (JSON)\n",
+                 t, t, t, t, t);
     return 2;
 }
 
 [[noreturn]] void fail(const char* fmt, const char* what)
 {
+    std::printf("%s: ", tool_name.c_str());
     std::printf(fmt, what);
     std::printf("\n");
     std::exit(1);
@@ -184,7 +191,7 @@ int inspect_scene(const char* path)
     const int linked = loaded ? scene_link_hierarchy(&scene) : 0;
     const std::vector<std::string> lines = messages.stop();
     if (!loaded || !linked)
-        fail("demo-inspect: out of memory reading %s", path);
+        fail("out of memory reading %s", path);
     const Scene& s = scene;
 
     JsonWriter json(stdout);
@@ -283,7 +290,7 @@ int inspect_picture(const char* path, const char* out)
     const std::vector<std::string> lines = messages.stop();
     std::string error;
     if (!write_frame_png(out, pixels.data(), width, height, &error)) {
-        std::fprintf(stderr, "demo-inspect: cannot write %s\n", out);
+        std::fprintf(stderr, "%s: cannot write %s\n", tool_name.c_str(), out);
         return 1;
     }
     JsonWriter json(stdout);
@@ -304,7 +311,7 @@ void require_file(const char* path)
 {
     FILE* f = std::fopen(path, "rb");
     if (!f)
-        fail("demo-inspect: %s cannot be opened", path);
+        fail("%s cannot be opened", path);
     std::fclose(f);
 }
 
@@ -319,7 +326,7 @@ int inspect_motion(const char* path)
     if (!loaded) {
         for (const std::string& line : lines)
             std::printf("%s\n", line.c_str());
-        fail("demo-inspect: %s is not a motion track file", path);
+        fail("%s is not a motion track file", path);
     }
     JsonWriter json(stdout);
     json.begin_object();
@@ -381,7 +388,7 @@ int inspect_morph(const char* path)
     const int loaded = morph_load(&grids, path);
     messages.stop();
     if (!loaded)
-        fail("demo-inspect: %s is not a morph grid file", path);
+        fail("%s is not a morph grid file", path);
     JsonWriter json(stdout);
     json.begin_object();
     json.string("file", path);
@@ -400,7 +407,7 @@ int inspect_visibility(const char* path)
     const int loaded = load_visibility_list(&list, path);
     messages.stop();
     if (!loaded)
-        fail("demo-inspect: out of memory reading %s", path);
+        fail("out of memory reading %s", path);
     JsonWriter json(stdout);
     json.begin_object();
     json.string("file", path);
@@ -422,6 +429,10 @@ int inspect_visibility(const char* path)
 
 int main(int argc, char** argv)
 {
+    if (argc > 0 && argv[0] && argv[0][0]) {
+        tool_name = argv[0];
+        tool_name.erase(0, tool_name.find_last_of('/') + 1);
+    }
     if (argc < 3)
         return usage();
     // Files are named by plain paths: with no data directory a name is a
