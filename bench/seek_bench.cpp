@@ -1,6 +1,7 @@
-// What a seek costs: the show's state rebuilt by its unseen frames, and the
-// music decoded again from the start of the soundtrack to the target, for
-// targets early, in the middle and at the end of the show.
+// What a seek costs: the show's state rebuilt by its unseen frames, the
+// music restarted at the target (through the decoder's frame index), and the
+// two together as a seek does them, each on its own thread, for targets
+// early, in the middle and at the end of the show.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -12,6 +13,7 @@
 #include "parts/show_seek.h"
 #include "platform/clock.h"
 #include "platform/platform.h"
+#include "shell/shell.h"
 
 namespace {
 
@@ -34,7 +36,8 @@ void rebuild_show_state(benchmark::State& state)
         static_cast<double>(replay_times(timeline_events, TIMELINE_EVENT_COUNT, target, FRAME_STEP).size());
 }
 
-void restart_music(benchmark::State& state)
+// The soundtrack opened on the headless device for a benchmark's run.
+bool open_bench_music(benchmark::State& state)
 {
     PlatformConfig config;
     config.backend = Backend::headless;
@@ -42,14 +45,44 @@ void restart_music(benchmark::State& state)
     clock_set_fixed_step(60);
     if (!open_music(nullptr, MusicOptions{})) {
         state.SkipWithError("the soundtrack could not be opened");
-        return;
+        return false;
     }
     start_music();
+    return true;
+}
+
+void close_bench_music()
+{
+    stop_music();
+    clock_set_fixed_step(0);
+}
+
+void restart_music(benchmark::State& state)
+{
+    if (!open_bench_music(state))
+        return;
     const float target = static_cast<float>(state.range(0));
     for (auto _ : state)
         seek_music(target);
-    stop_music();
-    clock_set_fixed_step(0);
+    close_bench_music();
+}
+
+void whole_seek(benchmark::State& state)
+{
+    Show* show = bench_show();
+    if (!show) {
+        state.SkipWithError("the data set could not be loaded");
+        return;
+    }
+    if (!open_bench_music(state))
+        return;
+    std::vector<uint32_t> frame(FRAME_PIXELS);
+    const float target = static_cast<float>(state.range(0));
+    for (auto _ : state) {
+        seek_show_and_music(*show, frame.data(), target, FRAME_STEP, true);
+        benchmark::DoNotOptimize(frame.data());
+    }
+    close_bench_music();
 }
 
 } // namespace
@@ -57,3 +90,5 @@ void restart_music(benchmark::State& state)
 BENCHMARK(rebuild_show_state)->Name("seek/show_state")->Arg(0)->Arg(20)->Arg(131)->Arg(200)->Arg(265)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(restart_music)->Name("seek/music")->Arg(0)->Arg(131)->Arg(265)->Unit(benchmark::kMillisecond);
+BENCHMARK(whole_seek)->Name("seek/whole")->Arg(0)->Arg(20)->Arg(131)->Arg(200)->Arg(265)
+    ->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -98,8 +98,11 @@ TEST_F(ShowSeek, TheStateAtATimeDoesNotDependOnWhatPlayedBefore)
         float played;   // where the first show played before the seek
         float target;
     };
-    // The catwalk lights, the mirror, the dance floor and the dance in place.
-    const Case cases[] = {{200.0f, 20.0f}, {20.0f, 133.0f}, {133.0f, 198.0f}, {100.0f, 250.0f}};
+    // The catwalk lights, the mirror, the dance floor and the dance in place;
+    // then the picture parts, the city, the cube, the tunnels and the end.
+    const Case cases[] = {{200.0f, 20.0f},  {20.0f, 133.0f},  {133.0f, 198.0f}, {100.0f, 250.0f},
+                          {250.0f, 66.0f},  {66.0f, 87.5f},   {87.5f, 160.0f},  {160.0f, 185.0f},
+                          {185.0f, 265.9f}, {265.9f, 0.5f}};
     std::vector<uint32_t> a(FRAME_PIXELS, 0x00FF00FF), b(FRAME_PIXELS);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.target);
