@@ -1,7 +1,8 @@
 // What a seek costs: the show's state rebuilt by its unseen frames, the
 // music restarted at the target (through the decoder's frame index), and the
 // two together as a seek does them, each on its own thread, for targets
-// early, in the middle and at the end of the show.
+// early, in the middle and at the end of the show; the show's state both
+// from the set-up and from what the seek before kept.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -28,7 +29,12 @@ void rebuild_show_state(benchmark::State& state)
     }
     std::vector<uint32_t> frame(FRAME_PIXELS);
     const float target = static_cast<float>(state.range(0));
+    // 1: the state the last seek kept is dropped first, as for a seek back
+    // before it; 0: it is kept, as for a seek within the same stretch.
+    const bool cold = state.range(1) != 0;
     for (auto _ : state) {
+        if (cold)
+            show->replay_checkpoint = ReplayCheckpoint{};
         show_seek(*show, frame.data(), target, FRAME_STEP);
         benchmark::DoNotOptimize(frame.data());
     }
@@ -79,6 +85,7 @@ void whole_seek(benchmark::State& state)
     std::vector<uint32_t> frame(FRAME_PIXELS);
     const float target = static_cast<float>(state.range(0));
     for (auto _ : state) {
+        show->replay_checkpoint = ReplayCheckpoint{};
         seek_show_and_music(*show, frame.data(), target, FRAME_STEP, true);
         benchmark::DoNotOptimize(frame.data());
     }
@@ -87,8 +94,8 @@ void whole_seek(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(rebuild_show_state)->Name("seek/show_state")->Arg(0)->Arg(20)->Arg(131)->Arg(200)->Arg(265)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(rebuild_show_state)->Name("seek/show_state")->ArgNames({"t", "cold"})
+    ->ArgsProduct({{0, 20, 131, 200, 265}, {1, 0}})->Unit(benchmark::kMillisecond);
 BENCHMARK(restart_music)->Name("seek/music")->Arg(0)->Arg(131)->Arg(265)->Unit(benchmark::kMillisecond);
 BENCHMARK(whole_seek)->Name("seek/whole")->Arg(0)->Arg(20)->Arg(131)->Arg(200)->Arg(265)
     ->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -1,5 +1,6 @@
 // The replay that rebuilds the show's state at a time: one unseen frame per
-// segment of the script before it.
+// segment of the script before it, going on from what the last seek kept
+// where the two share their first frames.
 #include "parts/show_seek.h"
 
 #include <algorithm>
@@ -33,8 +34,27 @@ std::vector<float> replay_times(const TimelineEvent* table, int row_count, float
 
 void show_seek(Show& show, uint32_t* work_frame, float t, float step)
 {
-    show_reset(show);
-    std::fill(work_frame, work_frame + FRAME_PIXELS, 0u);
-    for (float r : replay_times(timeline_events, TIMELINE_EVENT_COUNT, t, step))
-        timeline_step(show, work_frame, r);
+    const std::vector<float> times = replay_times(timeline_events, TIMELINE_EVENT_COUNT, t, step);
+    // The frames of the whole segments before t's own are at the same times
+    // whatever t is; only the last frame depends on t.
+    const size_t whole = times.empty() ? 0 : times.size() - 1;
+    ReplayCheckpoint& kept = show.replay_checkpoint;
+    size_t from = 0;
+    if (kept.state && kept.times.size() <= whole && std::equal(kept.times.begin(), kept.times.end(), times.begin())) {
+        show_put_back(show, *kept.state);
+        std::copy(kept.frame.begin(), kept.frame.end(), work_frame);
+        from = kept.times.size();
+    } else {
+        show_reset(show);
+        std::fill(work_frame, work_frame + FRAME_PIXELS, 0u);
+    }
+    for (size_t i = from; i < whole; ++i)
+        timeline_step(show, work_frame, times[i]);
+    if (whole > from) {
+        kept.state = show_keep_state(show);
+        kept.frame.assign(work_frame, work_frame + FRAME_PIXELS);
+        kept.times.assign(times.begin(), times.begin() + static_cast<long>(whole));
+    }
+    if (!times.empty())
+        timeline_step(show, work_frame, times.back());
 }

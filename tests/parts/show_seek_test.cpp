@@ -120,6 +120,29 @@ TEST_F(ShowSeek, TheStateAtATimeDoesNotDependOnWhatPlayedBefore)
     }
 }
 
+// Seeks one after another, forward and back, each going on from what the
+// one before kept where it can, leave the state a seek from the set-up's
+// state leaves: the frames from the target on are the same.
+TEST_F(ShowSeek, GoingOnFromTheKeptStateIsTheSameAsRebuildingIt)
+{
+    // Within one stretch, into later ones, back to earlier ones.
+    const float targets[] = {265.9f, 260.0f, 255.0f, 250.0f, 200.0f, 201.0f, 230.0f, 131.0f, 132.0f, 20.0f, 23.0f, 0.0f};
+    std::vector<uint32_t> a(FRAME_PIXELS), b(FRAME_PIXELS);
+    for (float target : targets) {
+        SCOPED_TRACE(target);
+        show_seek(*played_, a.data(), target, STEP);
+        fresh_->replay_checkpoint = ReplayCheckpoint{};
+        show_seek(*fresh_, b.data(), target, STEP);
+        ASSERT_TRUE(a == b);
+        for (int i = 0; i < 10; ++i) {
+            const float t = target + static_cast<float>(i) * STEP;
+            timeline_step(*played_, a.data(), t);
+            timeline_step(*fresh_, b.data(), t);
+            ASSERT_TRUE(a == b) << "t " << t;
+        }
+    }
+}
+
 // The unseen frames carry what the routines build: at 20 s the catwalk
 // lights have been sweeping for six seconds and the work frame holds their
 // last picture, which a reset alone would not give.
