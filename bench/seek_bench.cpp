@@ -2,7 +2,7 @@
 // music restarted at the target (through the decoder's frame index), and the
 // two together as a seek does them, each on its own thread, for targets
 // early, in the middle and at the end of the show; the show's state both
-// from the set-up and from what the seek before kept.
+// from the set-up and from the states kept along the script.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -29,12 +29,15 @@ void rebuild_show_state(benchmark::State& state)
     }
     std::vector<uint32_t> frame(FRAME_PIXELS);
     const float target = static_cast<float>(state.range(0));
-    // 1: the state the last seek kept is dropped first, as for a seek back
-    // before it; 0: it is kept, as for a seek within the same stretch.
+    // 1: no state kept, every unseen frame drawn from the set-up's state;
+    // 0: the states kept along the script by a seek to its end.
     const bool cold = state.range(1) != 0;
+    show->replay_checkpoints.clear();
+    if (!cold)
+        show_seek(*show, frame.data(), last_event_end(timeline_events, TIMELINE_EVENT_COUNT), FRAME_STEP);
     for (auto _ : state) {
         if (cold)
-            show->replay_checkpoint = ReplayCheckpoint{};
+            show->replay_checkpoints.clear();
         show_seek(*show, frame.data(), target, FRAME_STEP);
         benchmark::DoNotOptimize(frame.data());
     }
@@ -84,8 +87,10 @@ void whole_seek(benchmark::State& state)
         return;
     std::vector<uint32_t> frame(FRAME_PIXELS);
     const float target = static_cast<float>(state.range(0));
+    // After a seek to the end has kept states along the script.
+    show->replay_checkpoints.clear();
+    show_seek(*show, frame.data(), last_event_end(timeline_events, TIMELINE_EVENT_COUNT), FRAME_STEP);
     for (auto _ : state) {
-        show->replay_checkpoint = ReplayCheckpoint{};
         seek_show_and_music(*show, frame.data(), target, FRAME_STEP, true);
         benchmark::DoNotOptimize(frame.data());
     }

@@ -193,7 +193,7 @@ void show_keep_setup_state(Show& show)
 {
     show.after_setup = keep_state(show);
     // A replay kept from another set-up's state would not be this one's.
-    show.replay_checkpoint = ReplayCheckpoint{};
+    show.replay_checkpoints.clear();
 }
 
 void show_reset(Show& show)

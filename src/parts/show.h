@@ -56,10 +56,9 @@ struct RoutineMemory {
 
 struct ShowSnapshot;
 
-// The state a seek's unseen frames of whole segments left (before the one
-// frame of the target's own segment, which depends on the target), with the
-// work frame and the times of those frames: a later seek whose unseen frames
-// begin with the same times goes on from here instead of from the set-up.
+// The state a seek's first unseen frames left, with the work frame and the
+// times of those frames: a later seek whose unseen frames begin with the
+// same times goes on from here instead of from the set-up.
 struct ReplayCheckpoint {
     std::shared_ptr<const ShowSnapshot> state;   // shared: its record is complete only in show.cpp
     std::vector<uint32_t> frame;
@@ -122,8 +121,8 @@ struct Show {
 
     // The state right after set-up, for show_reset.
     std::unique_ptr<ShowSnapshot> after_setup;
-    // What the last seek rebuilt, for the next one (see show_seek).
-    ReplayCheckpoint replay_checkpoint;
+    // States the seeks rebuilt on their way, for the next ones (see show_seek).
+    std::vector<ReplayCheckpoint> replay_checkpoints;
 };
 
 // The pixels of the picture or texture in a slot, or null in a show the

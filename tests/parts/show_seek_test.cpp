@@ -120,18 +120,20 @@ TEST_F(ShowSeek, TheStateAtATimeDoesNotDependOnWhatPlayedBefore)
     }
 }
 
-// Seeks one after another, forward and back, each going on from what the
-// one before kept where it can, leave the state a seek from the set-up's
-// state leaves: the frames from the target on are the same.
+// Seeks one after another, forward and back, each going on from the states
+// kept along the script, leave the state a seek from the set-up's state
+// leaves: the frames from the target on are the same.
 TEST_F(ShowSeek, GoingOnFromTheKeptStateIsTheSameAsRebuildingIt)
 {
     // Within one stretch, into later ones, back to earlier ones.
     const float targets[] = {265.9f, 260.0f, 255.0f, 250.0f, 200.0f, 201.0f, 230.0f, 131.0f, 132.0f, 20.0f, 23.0f, 0.0f};
     std::vector<uint32_t> a(FRAME_PIXELS), b(FRAME_PIXELS);
+    // A seek to the end keeps states along the whole script.
+    show_seek(*played_, a.data(), 266.0f, STEP);
     for (float target : targets) {
         SCOPED_TRACE(target);
         show_seek(*played_, a.data(), target, STEP);
-        fresh_->replay_checkpoint = ReplayCheckpoint{};
+        fresh_->replay_checkpoints.clear();
         show_seek(*fresh_, b.data(), target, STEP);
         ASSERT_TRUE(a == b);
         for (int i = 0; i < 10; ++i) {
