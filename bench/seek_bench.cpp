@@ -1,6 +1,8 @@
-// What a seek costs: the show's state rebuilt by its unseen frames, and the
-// music decoded again from the start of the soundtrack to the target, for
-// targets early, in the middle and at the end of the show.
+// What a seek costs: the show's state rebuilt by its unseen frames, the
+// music restarted at the target (through the decoder's frame index), and the
+// two together as a seek does them, each on its own thread, for targets
+// early, in the middle and at the end of the show; the show's state both
+// from the set-up and from the states kept along the script.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -12,6 +14,7 @@
 #include "parts/show_seek.h"
 #include "platform/clock.h"
 #include "platform/platform.h"
+#include "shell/shell.h"
 
 namespace {
 
@@ -26,7 +29,15 @@ void rebuild_show_state(benchmark::State& state)
     }
     std::vector<uint32_t> frame(FRAME_PIXELS);
     const float target = static_cast<float>(state.range(0));
+    // 1: no state kept, every unseen frame drawn from the set-up's state;
+    // 0: the states kept along the script by a seek to its end.
+    const bool cold = state.range(1) != 0;
+    show->replay_checkpoints.clear();
+    if (!cold)
+        show_seek(*show, frame.data(), last_event_end(timeline_events, TIMELINE_EVENT_COUNT), FRAME_STEP);
     for (auto _ : state) {
+        if (cold)
+            show->replay_checkpoints.clear();
         show_seek(*show, frame.data(), target, FRAME_STEP);
         benchmark::DoNotOptimize(frame.data());
     }
@@ -34,7 +45,8 @@ void rebuild_show_state(benchmark::State& state)
         static_cast<double>(replay_times(timeline_events, TIMELINE_EVENT_COUNT, target, FRAME_STEP).size());
 }
 
-void restart_music(benchmark::State& state)
+// The soundtrack opened on the headless device for a benchmark's run.
+bool open_bench_music(benchmark::State& state)
 {
     PlatformConfig config;
     config.backend = Backend::headless;
@@ -42,18 +54,53 @@ void restart_music(benchmark::State& state)
     clock_set_fixed_step(60);
     if (!open_music(nullptr, MusicOptions{})) {
         state.SkipWithError("the soundtrack could not be opened");
-        return;
+        return false;
     }
     start_music();
-    const float target = static_cast<float>(state.range(0));
-    for (auto _ : state)
-        seek_music(target);
+    return true;
+}
+
+void close_bench_music()
+{
     stop_music();
     clock_set_fixed_step(0);
 }
 
+void restart_music(benchmark::State& state)
+{
+    if (!open_bench_music(state))
+        return;
+    const float target = static_cast<float>(state.range(0));
+    for (auto _ : state)
+        seek_music(target);
+    close_bench_music();
+}
+
+void whole_seek(benchmark::State& state)
+{
+    Show* show = bench_show();
+    if (!show) {
+        state.SkipWithError("the data set could not be loaded");
+        return;
+    }
+    if (!open_bench_music(state))
+        return;
+    std::vector<uint32_t> frame(FRAME_PIXELS);
+    const float target = static_cast<float>(state.range(0));
+    // After a seek to the end has kept states along the script.
+    show->replay_checkpoints.clear();
+    show_seek(*show, frame.data(), last_event_end(timeline_events, TIMELINE_EVENT_COUNT), FRAME_STEP);
+    for (auto _ : state) {
+        seek_show_and_music(*show, frame.data(), target, FRAME_STEP, true);
+        benchmark::DoNotOptimize(frame.data());
+    }
+    close_bench_music();
+}
+
 } // namespace
 
-BENCHMARK(rebuild_show_state)->Name("seek/show_state")->Arg(0)->Arg(20)->Arg(131)->Arg(200)->Arg(265)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(rebuild_show_state)->Name("seek/show_state")->ArgNames({"t", "cold"})
+    ->ArgsProduct({{0, 20, 131, 200, 265}, {1, 0}})->Unit(benchmark::kMillisecond);
 BENCHMARK(restart_music)->Name("seek/music")->Arg(0)->Arg(131)->Arg(265)->Unit(benchmark::kMillisecond);
+BENCHMARK(whole_seek)->Name("seek/whole")->Arg(0)->Arg(20)->Arg(131)->Arg(200)->Arg(265)
+    ->Unit(benchmark::kMillisecond)->UseRealTime();

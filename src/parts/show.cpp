@@ -1,5 +1,6 @@
-// The show object's life: what it frees, the copy of its changing state taken
-// after set-up and put back by a reset, and the dancers' motion files.
+// The show object's life: what it frees, the copies of its changing state
+// (the one taken after set-up and put back by a reset, and those a seek
+// keeps), and the dancers' motion files.
 #include "parts/show.h"
 
 #include <cstdlib>
@@ -138,7 +139,9 @@ std::array<Scene*, SHOW_SCENE_COUNT> show_scenes(Show& show)
             &show.dance_hall, &show.box_dancer, &show.mirror_room, &show.metaballs};
 }
 
-void show_keep_setup_state(Show& show)
+namespace {
+
+std::unique_ptr<ShowSnapshot> keep_state(Show& show)
 {
     auto snapshot = std::make_unique<ShowSnapshot>();
     snapshot->memory = show.memory;
@@ -157,29 +160,46 @@ void show_keep_setup_state(Show& show)
     snapshot->lag_slots = copy_array(effects.lag.slots.get(), effects.lag.slot_count);
     snapshot->lag_lite_started = effects.lag.lite_started;
     snapshot->lag_lite_total = effects.lag.lite_total;
-    show.after_setup = std::move(snapshot);
+    return snapshot;
+}
+
+} // namespace
+
+std::shared_ptr<const ShowSnapshot> show_keep_state(Show& show)
+{
+    return keep_state(show);
+}
+
+void show_put_back(Show& show, const ShowSnapshot& s)
+{
+    show.memory = s.memory;
+    const auto scenes = show_scenes(show);
+    for (int i = 0; i < SHOW_SCENE_COUNT; ++i)
+        restore_scene(*scenes[i], s.scenes[i]);
+    show.main_view = s.main_view;
+    show.light_view = s.light_view;
+    show.raster = s.raster;
+    std::memcpy(show.scratch_frame, s.scratch_frames.data(), sizeof show.scratch_frame);
+    std::memcpy(show.depth_frame, s.depth_frame.data(), sizeof show.depth_frame);
+    EffectState& effects = show.effects;
+    effects.grid = s.grid;
+    effects.distortion.texture_offset = s.distortion_offset;
+    put_back(effects.lag.slots.get(), s.lag_slots);
+    effects.lag.lite_started = s.lag_lite_started;
+    effects.lag.lite_total = s.lag_lite_total;
+}
+
+void show_keep_setup_state(Show& show)
+{
+    show.after_setup = keep_state(show);
+    // A replay kept from another set-up's state would not be this one's.
+    show.replay_checkpoints.clear();
 }
 
 void show_reset(Show& show)
 {
-    const ShowSnapshot* s = show.after_setup.get();
-    if (!s)
-        return;
-    show.memory = s->memory;
-    const auto scenes = show_scenes(show);
-    for (int i = 0; i < SHOW_SCENE_COUNT; ++i)
-        restore_scene(*scenes[i], s->scenes[i]);
-    show.main_view = s->main_view;
-    show.light_view = s->light_view;
-    show.raster = s->raster;
-    std::memcpy(show.scratch_frame, s->scratch_frames.data(), sizeof show.scratch_frame);
-    std::memcpy(show.depth_frame, s->depth_frame.data(), sizeof show.depth_frame);
-    EffectState& effects = show.effects;
-    effects.grid = s->grid;
-    effects.distortion.texture_offset = s->distortion_offset;
-    put_back(effects.lag.slots.get(), s->lag_slots);
-    effects.lag.lite_started = s->lag_lite_started;
-    effects.lag.lite_total = s->lag_lite_total;
+    if (show.after_setup)
+        show_put_back(show, *show.after_setup);
 }
 
 void motion_load(Show& show, const char* path)

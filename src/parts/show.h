@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "display/frame.h"
 #include "engine/motion.h"
@@ -54,6 +55,15 @@ struct RoutineMemory {
 };
 
 struct ShowSnapshot;
+
+// The state a seek's first unseen frames left, with the work frame and the
+// times of those frames: a later seek whose unseen frames begin with the
+// same times goes on from here instead of from the set-up.
+struct ReplayCheckpoint {
+    std::shared_ptr<const ShowSnapshot> state;   // shared: its record is complete only in show.cpp
+    std::vector<uint32_t> frame;
+    std::vector<float> times;
+};
 
 struct Show {
     Show();
@@ -111,6 +121,8 @@ struct Show {
 
     // The state right after set-up, for show_reset.
     std::unique_ptr<ShowSnapshot> after_setup;
+    // States the seeks rebuilt on their way, for the next ones (see show_seek).
+    std::vector<ReplayCheckpoint> replay_checkpoints;
 };
 
 // The pixels of the picture or texture in a slot, or null in a show the
@@ -136,6 +148,11 @@ void show_keep_setup_state(Show& show);
 // without loading anything. After a reset, playing from time T gives the
 // frames a fresh start at T gives.
 void show_reset(Show& show);
+
+// A copy of everything a routine changes that outlives a frame (what
+// show_reset puts back), and putting such a copy back.
+std::shared_ptr<const ShowSnapshot> show_keep_state(Show& show);
+void show_put_back(Show& show, const ShowSnapshot& state);
 
 // Makes the motion file `path` (one of MOTION_FILES, read by the set-up) the
 // dancers' current motion, every track unbound; a file that held no motion

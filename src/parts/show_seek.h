@@ -22,5 +22,11 @@ std::vector<float> replay_times(const TimelineEvent* table, int row_count, float
 // and envelope) at each of replay_times, drawn into the work frame and never
 // presented. Nothing is loaded. Starting at t and seeking to t both come
 // here, so that they show the same frames from t on. `step` is the frame
-// step of the run.
+// step of the run. On its way the state is kept after every eighth frame of
+// the whole segments before t's own (show.replay_checkpoints): a later seek
+// puts back the furthest kept state its own frames begin with and draws
+// only the rest, which gives the same state. Once a seek (or the start)
+// has gone far, every seek before that point draws at most seven unseen
+// frames and its own.
 void show_seek(Show& show, uint32_t* work_frame, float t, float step);
+

@@ -195,6 +195,12 @@ int ChildProcess::finish()
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+void ChildProcess::stop()
+{
+    if (pid_ > 0)
+        kill(pid_, SIGKILL);
+}
+
 void ChildProcess::kill_and_wait()
 {
     close_inputs();

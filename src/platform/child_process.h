@@ -31,6 +31,9 @@ public:
     int finish();
     // Stops the program at once and waits for it.
     void kill_and_wait();
+    // Stops the program at once without waiting, so that a thread writing to
+    // it sees its inputs fail; kill_and_wait or finish still collects it.
+    void stop();
 
 private:
     void close_inputs();

@@ -1,7 +1,9 @@
 // Playing at one's own pace: the keys that pause, step, seek and restart the
-// show, the seek itself (the show's state rebuilt, the music restarted at the
-// same time), and starting again at the end with --loop.
+// show, the seek itself (the show's state rebuilt while the music restarts
+// beside it), and starting again at the end with --loop.
 #include <algorithm>
+#include <system_error>
+#include <thread>
 
 #include "music/music.h"
 #include "parts/show_seek.h"
@@ -90,14 +92,30 @@ void play_key(ShellState& shell, int key, bool repeat)
     }
 }
 
+void seek_show_and_music(Show& show, uint32_t* work_frame, float t, float step, bool restart_music)
+{
+    // The music's decoding and the show's unseen frames share nothing: the
+    // music restarts on a second thread while this one rebuilds the show.
+    std::thread music;
+    if (restart_music) {
+        try {
+            music = std::thread(seek_music, t);
+        } catch (const std::system_error&) {
+            seek_music(t);   // no thread to be had: one after the other
+        }
+    }
+    show_seek(show, work_frame, t, step);
+    if (music.joinable())
+        music.join();
+}
+
 void carry_out_seek(ShellState& shell, uint32_t* work_frame)
 {
     shell.seek_pending = false;
     const float t = shell.clock.now();
-    show_seek(*shell.show, work_frame, t, shell.clock.step_seconds());
+    seek_show_and_music(*shell.show, work_frame, t, shell.clock.step_seconds(), !shell.clock.paused());
     if (shell.clock.paused())
         return;
-    seek_music(t);
     // The real clock does not count the time the seek took.
     shell.clock.restart_at(t);
 }

@@ -89,5 +89,8 @@ void jump_to(ShellState& shell, float t);
 // Before a frame: rebuilds the show's state at the clock's time into the work
 // frame, and restarts the music there unless paused.
 void carry_out_seek(ShellState& shell, uint32_t* work_frame);
+// The seek's work: show_seek to t, and, when asked, seek_music to t on a
+// second thread at the same time; returns when both are done.
+void seek_show_and_music(Show& show, uint32_t* work_frame, float t, float step, bool restart_music);
 // The last frame ended the show: quit, or with loop start again.
 void show_over(ShellState& shell);

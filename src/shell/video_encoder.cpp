@@ -1,8 +1,11 @@
-// The ffmpeg pipe, the per-frame sound count and the progress line.
+// The ffmpeg pipes fed by a writer thread, the per-frame sound count and the
+// progress line.
 #include "shell/video_encoder.h"
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
+#include <pthread.h>
 #include <unistd.h>
 
 #include "platform/clock.h"
@@ -11,6 +14,11 @@
 #include "shell/video_frame.h"
 
 namespace {
+
+// Frames drawn but not yet sent that may wait for the writer: enough to ride
+// over the encoder's uneven pace, few enough to hold little memory (1.2 MB
+// at 320 x 240).
+constexpr size_t VIDEO_QUEUE_FRAMES = 4;
 
 // Sound allowed to wait in the queue while the picture is sent: a second of
 // it, so that neither pipe holds up the other.
@@ -50,9 +58,10 @@ std::string video_partial_path(const std::string& path)
     return dir + "." + stem + ".partial-" + std::to_string(getpid()) + extension;
 }
 
-std::vector<std::string> video_encoder_args(const VideoJob& job, int audio_rate, const std::string& output)
+std::vector<std::string> video_encoder_args(const VideoJob& job, VideoSize picture, int audio_rate,
+                                            const std::string& output)
 {
-    const std::string size = std::to_string(job.size.width) + "x" + std::to_string(job.size.height);
+    const std::string size = std::to_string(picture.width) + "x" + std::to_string(picture.height);
     const std::string rate = std::to_string(job.rate.numerator) + "/" + std::to_string(job.rate.denominator);
     std::vector<std::string> args = {
         "ffmpeg", "-hide_banner", "-loglevel", "error", "-nostats", "-y",
@@ -63,9 +72,17 @@ std::vector<std::string> video_encoder_args(const VideoJob& job, int audio_rate,
         "-thread_queue_size", "64", "-probesize", "32", "-analyzeduration", "0",
         "-f", "s16le", "-ar", std::to_string(audio_rate), "-ac", "2", "-i", "pipe:3",
         "-map", "0:v", "-map", "1:a",
+    };
+    const std::string filter =
+        video_filter(picture.width, picture.height, video_layout(picture.width, picture.height, job.size), job.size);
+    if (!filter.empty()) {
+        args.push_back("-vf");
+        args.push_back(filter);
+    }
+    args.insert(args.end(), {
         "-c:v", "libx264", "-preset", "veryfast", "-crf", "18", "-pix_fmt", "yuv420p",
         "-c:a", "aac", "-b:a", "192k",
-    };
+    });
     if (extension_of(output).empty()) {
         args.push_back("-f");
         args.push_back("mp4");
@@ -86,6 +103,17 @@ int64_t audio_samples_for_frame(int64_t frame, int audio_rate, FrameRate rate)
 
 std::unique_ptr<VideoEncoder> VideoEncoder::start(const VideoJob& job, int audio_rate, std::string* error)
 {
+    SurfaceView surface;
+    if (!display_device_surface(&surface)) {
+        *error = "there is no screen surface to record";
+        return nullptr;
+    }
+    if (video_layout(surface.width, surface.height, job.size).scale < 1) {
+        *error = "the " + std::to_string(surface.width) + "x" + std::to_string(surface.height) +
+                 " screen does not fit in a " + std::to_string(job.size.width) + "x" +
+                 std::to_string(job.size.height) + " video (see --video-size)";
+        return nullptr;
+    }
     std::string ffmpeg = find_program_on_path("ffmpeg");
     if (ffmpeg.empty()) {
         *error = "cannot render a video: the ffmpeg program is not installed (apt-get install ffmpeg)";
@@ -93,12 +121,20 @@ std::unique_ptr<VideoEncoder> VideoEncoder::start(const VideoJob& job, int audio
     }
     std::unique_ptr<VideoEncoder> encoder(new VideoEncoder());
     encoder->job_ = job;
+    encoder->picture_size_ = VideoSize{surface.width, surface.height};
     encoder->audio_rate_ = audio_rate;
     encoder->partial_path_ = video_partial_path(job.path);
-    encoder->picture_.assign(static_cast<size_t>(job.size.width) * job.size.height, 0);
     unlink(encoder->partial_path_.c_str());
-    if (!encoder->ffmpeg_.start(ffmpeg, video_encoder_args(job, audio_rate, encoder->partial_path_), error))
+    if (!encoder->ffmpeg_.start(ffmpeg, video_encoder_args(job, encoder->picture_size_, audio_rate,
+                                                           encoder->partial_path_), error))
         return nullptr;
+    // Signals stay with the main thread, whose loop handles Ctrl+C: the
+    // writer starts with every signal blocked.
+    sigset_t all, previous;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, &previous);
+    encoder->writer_ = std::thread(&VideoEncoder::write_packets, encoder.get());
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     encoder->open_ = true;
     encoder->started_seconds_ = clock_real_seconds();
     sound_device_set_tap(SoundTap{take_sound, encoder.get()});
@@ -124,15 +160,25 @@ bool VideoEncoder::add_frame(float t, std::string* error)
         *error = "there is no screen surface to record";
         return false;
     }
-    VideoLayout layout = video_layout(surface.width, surface.height, job_.size);
-    if (layout.scale < 1) {
-        *error = "the " + std::to_string(surface.width) + "x" + std::to_string(surface.height) +
-                 " screen does not fit in a " + std::to_string(job_.size.width) + "x" +
-                 std::to_string(job_.size.height) + " video (see --video-size)";
+    if (surface.width != picture_size_.width || surface.height != picture_size_.height) {
+        *error = "the screen changed size while recording";
         return false;
     }
-    scale_surface(surface, layout, job_.size, picture_.data());
-    ffmpeg_.queue(0, picture_.data(), picture_.size() * 4);
+    Packet packet;
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [this] { return queue_.size() < VIDEO_QUEUE_FRAMES || write_failed_; });
+        if (write_failed_) {
+            *error = "ffmpeg failed: " + write_error_;
+            return false;
+        }
+        if (!spare_.empty()) {
+            packet = std::move(spare_.back());
+            spare_.pop_back();
+        }
+    }
+    packet.picture.resize(static_cast<size_t>(surface.width) * surface.height);
+    surface_xrgb(surface, packet.picture.data());
 
     // The sound of this frame: what the device played up to the clock, cut
     // or padded with silence to the frame's exact share.
@@ -140,16 +186,74 @@ bool VideoEncoder::add_frame(float t, std::string* error)
     auto samples = static_cast<size_t>(audio_samples_for_frame(frames_, audio_rate_, job_.rate)) * 2;
     if (sound_.size() < samples)
         sound_.resize(samples, 0);
-    ffmpeg_.queue(1, sound_.data(), samples * 2);
+    packet.sound.assign(sound_.begin(), sound_.begin() + static_cast<long>(samples));
     sound_.erase(sound_.begin(), sound_.begin() + static_cast<long>(samples));
     ++frames_;
-
-    if (!ffmpeg_.write_queued(0, sound_queue_bytes(audio_rate_), error)) {
-        *error = "ffmpeg failed: " + *error;
-        return false;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        queue_.push_back(std::move(packet));
     }
+    changed_.notify_all();
     show_progress(t, false);
     return true;
+}
+
+void VideoEncoder::write_packets()
+{
+    std::string error;
+    for (;;) {
+        Packet packet;
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            changed_.wait(lock, [this] { return !queue_.empty() || closed_; });
+            if (abandoned_ || queue_.empty())
+                break;
+            packet = std::move(queue_.front());
+            queue_.pop_front();
+        }
+        changed_.notify_all();
+        ffmpeg_.queue(0, packet.picture.data(), packet.picture.size() * 4);
+        ffmpeg_.queue(1, packet.sound.data(), packet.sound.size() * 2);
+        bool written = ffmpeg_.write_queued(0, sound_queue_bytes(audio_rate_), &error);
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!written) {
+            write_failed_ = true;
+            write_error_ = error;
+            break;
+        }
+        spare_.push_back(std::move(packet));
+    }
+    // The last of the sound goes out once every picture has.
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (!write_failed_ && !abandoned_) {
+        lock.unlock();
+        bool written = ffmpeg_.write_queued(0, 0, &error);
+        lock.lock();
+        if (!written) {
+            write_failed_ = true;
+            write_error_ = error;
+        }
+    }
+    lock.unlock();
+    changed_.notify_all();
+}
+
+bool VideoEncoder::stop_writer(bool abandoning, std::string* error)
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        closed_ = true;
+        abandoned_ = abandoning;
+    }
+    changed_.notify_all();
+    // A writer waiting on a pipe wakes when the program at its other end ends.
+    if (abandoning)
+        ffmpeg_.stop();
+    if (writer_.joinable())
+        writer_.join();
+    if (write_failed_ && error != nullptr)
+        *error = write_error_;
+    return !write_failed_;
 }
 
 void VideoEncoder::show_progress(float t, bool last)
@@ -173,7 +277,7 @@ bool VideoEncoder::finish(std::string* error)
 {
     sound_device_set_tap(SoundTap{});
     open_ = false;
-    bool written = ffmpeg_.write_queued(0, 0, error);
+    bool written = stop_writer(false, error);
     int code = ffmpeg_.finish();
     if (!written || code != 0) {
         if (written)
@@ -200,6 +304,7 @@ void VideoEncoder::abandon()
 {
     sound_device_set_tap(SoundTap{});
     open_ = false;
+    stop_writer(true, nullptr);
     ffmpeg_.kill_and_wait();
     unlink(partial_path_.c_str());
 }

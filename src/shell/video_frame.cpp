@@ -1,9 +1,9 @@
-// Surface pixels to 0x00RRGGBB and the whole-multiple nearest-neighbour scale.
+// Surface pixels to 0x00RRGGBB and the encoder's whole-multiple
+// nearest-neighbour scale.
 #include "shell/video_frame.h"
 
 #include <algorithm>
 #include <cstring>
-#include <vector>
 
 #include "platform/display_device.h"
 
@@ -50,19 +50,18 @@ VideoLayout video_layout(int width, int height, VideoSize video)
     return layout;
 }
 
-void scale_surface(const SurfaceView& s, const VideoLayout& layout, VideoSize video, uint32_t* out)
+void surface_xrgb(const SurfaceView& s, uint32_t* out)
 {
-    if (layout.scale <= 0)
-        return;
-    const int k = layout.scale;
-    std::vector<uint32_t> source(static_cast<size_t>(s.width));
-    for (int y = 0; y < s.height; ++y) {
-        surface_row_xrgb(s, y, source.data());
-        uint32_t* first = out + static_cast<size_t>(layout.y + y * k) * video.width + layout.x;
-        for (int x = 0; x < s.width; ++x)
-            std::fill(first + x * k, first + (x + 1) * k, source[static_cast<size_t>(x)]);
-        // The other k - 1 rows repeat the first.
-        for (int r = 1; r < k; ++r)
-            std::memcpy(first + static_cast<size_t>(r) * video.width, first, static_cast<size_t>(s.width) * k * 4);
-    }
+    for (int y = 0; y < s.height; ++y)
+        surface_row_xrgb(s, y, out + static_cast<size_t>(y) * s.width);
+}
+
+std::string video_filter(int width, int height, const VideoLayout& layout, VideoSize video)
+{
+    if (layout.scale == 1 && width == video.width && height == video.height)
+        return std::string();
+    auto text = [](int n) { return std::to_string(n); };
+    return "scale=" + text(width * layout.scale) + ":" + text(height * layout.scale) +
+           ":flags=neighbor,format=bgr0,pad=" + text(video.width) + ":" + text(video.height) + ":" +
+           text(layout.x) + ":" + text(layout.y) + ":black";
 }

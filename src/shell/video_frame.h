@@ -1,7 +1,9 @@
-// Reading the presented screen surface as 0x00RRGGBB pixels, and laying it
-// into a larger video picture by a whole-number nearest-neighbour scale.
+// Reading the presented screen surface as 0x00RRGGBB pixels, and the
+// encoder's filter that lays it into a larger video picture by a
+// whole-number nearest-neighbour scale.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "shell/launch_options.h"
 
@@ -20,6 +22,13 @@ struct VideoLayout {
 };
 VideoLayout video_layout(int width, int height, VideoSize video);
 
-// Draws the surface into `out` (video.width x video.height, 0x00RRGGBB) by
-// the layout; pixels outside the scaled picture are not touched.
-void scale_surface(const SurfaceView& surface, const VideoLayout& layout, VideoSize video, uint32_t* out);
+// The whole surface as 0x00RRGGBB pixels, row after row without padding
+// (surface.width x surface.height of them).
+void surface_xrgb(const SurfaceView& surface, uint32_t* out);
+
+// The ffmpeg filter chain that makes the video picture from a width x height
+// one by the layout: each pixel repeated `scale` times each way (nearest
+// neighbour), still in 32-bit RGB so that the conversion to the coded format
+// sees the same pixels as a picture scaled before sending would give, then
+// centred on black. Empty when the picture is the video's size.
+std::string video_filter(int width, int height, const VideoLayout& layout, VideoSize video);

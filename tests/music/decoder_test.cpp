@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/data_path.h"
@@ -197,6 +198,48 @@ TEST_F(DecoderTest, StartPointDropsOutputToTheSample)
     std::vector<int16_t> got = captured_16();
     ASSERT_EQ(got.size() + skipped, reference.size());
     EXPECT_TRUE(std::equal(got.begin(), got.end(), reference.begin() + static_cast<long>(skipped)));
+}
+
+// A start point reached through the frame index gives exactly the samples
+// of a continuous decode from there on, in whatever order the starts come,
+// and reads only the frames from about the start point on; where the index
+// is not used (down-sampled rates, the first second) the stream is decoded
+// from its start, as exactly.
+TEST_F(DecoderTest, StartPointsGiveTheSamplesOfAContinuousDecode)
+{
+    std::string mp3 = make_test_mp3(20.0, 2, "");
+    ASSERT_FALSE(mp3.empty());
+    const float starts[] = {13.001f, 0.5f, 1.0f, 19.9f, 0.0f, 7.25f, 0.99f, 2.5f, 1.3712f, 25.0f, 16.66f};
+    struct Case {
+        int down_sampling, eight_bit, format, rate;
+    };
+    const Case cases[] = {{0, 0, 1, 44100}, {0, 1, 4, 44100}, {1, 0, 1, 22050}, {2, 0, 1, 11025}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "down-sampling " << c.down_sampling << ", 8-bit " << c.eight_bit);
+        ASSERT_EQ(decoder_init(-1, c.down_sampling, c.eight_bit, c.format), 1);
+        decoder_set_start(0.0f);
+        captured.clear();
+        ASSERT_TRUE(load(read_file(mp3)));
+        const long all_frames = decode_all();
+        const std::vector<uint8_t> continuous = captured;
+        const size_t sample_bytes = c.eight_bit ? 2 : 4;
+        for (float start : starts) {
+            SCOPED_TRACE(start);
+            captured.clear();
+            decoder_set_start(start);
+            decoder_reset_stream();
+            const long frames = decode_all();
+            const size_t skipped =
+                std::min(continuous.size(), static_cast<size_t>(static_cast<double>(start) * c.rate) * sample_bytes);
+            ASSERT_EQ(captured.size(), continuous.size() - skipped);
+            EXPECT_TRUE(std::equal(captured.begin(), captured.end(), continuous.begin() + static_cast<long>(skipped)));
+            const bool by_index = c.down_sampling == 0 && start >= 1.0f;
+            if (by_index)   // 1152 samples a frame at 44.1 kHz; one more frame for the target's own
+                EXPECT_LE(frames, std::max(0L, all_frames - static_cast<long>(start * 44100.0f / 1152.0f) + 1));
+            else
+                EXPECT_EQ(frames, all_frames);
+        }
+    }
 }
 
 TEST(DecoderInit, AcceptsOnlyTheDescribedParameters)

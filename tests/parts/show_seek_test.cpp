@@ -98,8 +98,11 @@ TEST_F(ShowSeek, TheStateAtATimeDoesNotDependOnWhatPlayedBefore)
         float played;   // where the first show played before the seek
         float target;
     };
-    // The catwalk lights, the mirror, the dance floor and the dance in place.
-    const Case cases[] = {{200.0f, 20.0f}, {20.0f, 133.0f}, {133.0f, 198.0f}, {100.0f, 250.0f}};
+    // The catwalk lights, the mirror, the dance floor and the dance in place;
+    // then the picture parts, the city, the cube, the tunnels and the end.
+    const Case cases[] = {{200.0f, 20.0f},  {20.0f, 133.0f},  {133.0f, 198.0f}, {100.0f, 250.0f},
+                          {250.0f, 66.0f},  {66.0f, 87.5f},   {87.5f, 160.0f},  {160.0f, 185.0f},
+                          {185.0f, 265.9f}, {265.9f, 0.5f}};
     std::vector<uint32_t> a(FRAME_PIXELS, 0x00FF00FF), b(FRAME_PIXELS);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.target);
@@ -110,6 +113,31 @@ TEST_F(ShowSeek, TheStateAtATimeDoesNotDependOnWhatPlayedBefore)
         ASSERT_TRUE(a == b);
         for (int i = 0; i < 20; ++i) {
             const float t = c.target + static_cast<float>(i) * STEP;
+            timeline_step(*played_, a.data(), t);
+            timeline_step(*fresh_, b.data(), t);
+            ASSERT_TRUE(a == b) << "t " << t;
+        }
+    }
+}
+
+// Seeks one after another, forward and back, each going on from the states
+// kept along the script, leave the state a seek from the set-up's state
+// leaves: the frames from the target on are the same.
+TEST_F(ShowSeek, GoingOnFromTheKeptStateIsTheSameAsRebuildingIt)
+{
+    // Within one stretch, into later ones, back to earlier ones.
+    const float targets[] = {265.9f, 260.0f, 255.0f, 250.0f, 200.0f, 201.0f, 230.0f, 131.0f, 132.0f, 20.0f, 23.0f, 0.0f};
+    std::vector<uint32_t> a(FRAME_PIXELS), b(FRAME_PIXELS);
+    // A seek to the end keeps states along the whole script.
+    show_seek(*played_, a.data(), 266.0f, STEP);
+    for (float target : targets) {
+        SCOPED_TRACE(target);
+        show_seek(*played_, a.data(), target, STEP);
+        fresh_->replay_checkpoints.clear();
+        show_seek(*fresh_, b.data(), target, STEP);
+        ASSERT_TRUE(a == b);
+        for (int i = 0; i < 10; ++i) {
+            const float t = target + static_cast<float>(i) * STEP;
             timeline_step(*played_, a.data(), t);
             timeline_step(*fresh_, b.data(), t);
             ASSERT_TRUE(a == b) << "t " << t;

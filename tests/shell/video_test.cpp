@@ -157,10 +157,9 @@ TEST(VideoFrame, LayoutIsTheLargestWholeScaleCentred)
     }
 }
 
-// A 3 x 2 surface in each depth, with padded rows, scaled 3 times into a
-// 10 x 8 picture: every pixel inside is its source pixel, nothing outside
-// is touched.
-TEST(VideoFrame, NearestNeighbourScaleInEachDepth)
+// A 3 x 2 surface in each depth, with padded rows, read as 0x00RRGGBB
+// pixels row after row: every pixel is its source pixel.
+TEST(VideoFrame, SurfaceReadsInEachDepth)
 {
     const uint32_t colours[6] = {0x00FF0000, 0x0000FF00, 0x000000FF, 0x00FFFFFF, 0x00000000, 0x00F8FCF8};
     for (int bits : {32, 24, 16}) {
@@ -188,27 +187,86 @@ TEST(VideoFrame, NearestNeighbourScaleInEachDepth)
         surface.height = 2;
         surface.bits = bits;
         surface.pitch = pitch;
-        const VideoSize video{10, 8};
-        VideoLayout layout = video_layout(3, 2, video);
-        ASSERT_EQ(layout.scale, 3);
-        const uint32_t untouched = 0x12345678;
-        std::vector<uint32_t> out(80, untouched);
-        scale_surface(surface, layout, video, out.data());
-        for (int y = 0; y < 8; ++y) {
-            for (int x = 0; x < 10; ++x) {
-                int sx = (x - layout.x) / 3, sy = (y - layout.y) / 3;
-                bool inside = x >= layout.x && x < layout.x + 9 && y >= layout.y && y < layout.y + 6;
-                uint32_t want = untouched;
-                if (inside) {
-                    want = colours[sy * 3 + sx];
-                    // 16 bits keep 5, 6, 5 bits, widened by their top bits.
-                    if (bits == 16 && want == 0x00F8FCF8)
-                        want = 0x00FFFFFF;
-                }
-                ASSERT_EQ(out[static_cast<size_t>(y * 10 + x)], want) << x << "," << y;
-            }
+        std::vector<uint32_t> out(6, 0x12345678);
+        surface_xrgb(surface, out.data());
+        for (int i = 0; i < 6; ++i) {
+            uint32_t want = colours[i];
+            // 16 bits keep 5, 6, 5 bits, widened by their top bits.
+            if (bits == 16 && want == 0x00F8FCF8)
+                want = 0x00FFFFFF;
+            EXPECT_EQ(out[static_cast<size_t>(i)], want) << i;
         }
     }
+}
+
+std::string read_text(const std::string& path);
+
+// Runs ffmpeg on one raw 32-bit picture (width x height), through `filter`
+// when there is one, into raw `format` pixels; the bytes, or "" on failure.
+std::string ffmpeg_raw(const std::string& dir, const std::vector<uint32_t>& picture, int width, int height,
+                       const std::string& filter, const char* format)
+{
+    const std::string in = dir + "/in.raw", out = dir + "/out.raw";
+    std::ofstream(in, std::ios::binary)
+        .write(reinterpret_cast<const char*>(picture.data()), static_cast<std::streamsize>(picture.size() * 4));
+    std::string command = "ffmpeg -v error -y -f rawvideo -pix_fmt bgr0 -s " + std::to_string(width) + "x" +
+                          std::to_string(height) + " -i '" + in + "' " +
+                          (filter.empty() ? std::string() : "-vf '" + filter + "' ") +
+                          "-f rawvideo -pix_fmt " + format + " '" + out + "'";
+    if (std::system(command.c_str()) != 0)
+        return std::string();
+    return read_text(out);
+}
+
+// The encoder's filter gives exactly the picture a whole-multiple nearest-
+// neighbour scale centred on black gives: the same 32-bit pixels, and the
+// same coded (4:2:0) pixels as that picture sent already scaled.
+TEST(VideoFrame, TheEncodersScaleIsTheWholeMultipleCentredOnBlack)
+{
+    if (find_program_on_path("ffmpeg").empty())
+        GTEST_SKIP() << "ffmpeg is not installed";
+    struct Case {
+        int width, height;
+        VideoSize video;
+    };
+    const Case cases[] = {{320, 240, {960, 720}}, {320, 240, {1280, 720}}, {320, 240, {1920, 1080}},
+                          {640, 480, {960, 720}}, {320, 240, {1000, 700}}, {320, 240, {320, 240}},
+                          {3, 2, {10, 8}}};
+    std::string dir = make_temp_dir("video_scale");
+    uint32_t seed = 12345;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " in " << c.video.width << "x"
+                                        << c.video.height);
+        std::vector<uint32_t> picture(static_cast<size_t>(c.width) * c.height);
+        for (uint32_t& p : picture) {
+            seed = seed * 1664525u + 1013904223u;
+            p = seed >> 8;
+        }
+        const VideoLayout layout = video_layout(c.width, c.height, c.video);
+        ASSERT_GE(layout.scale, 1);
+        std::vector<uint32_t> scaled(static_cast<size_t>(c.video.width) * c.video.height, 0);
+        for (int y = 0; y < c.height * layout.scale; ++y)
+            for (int x = 0; x < c.width * layout.scale; ++x)
+                scaled[static_cast<size_t>(layout.y + y) * c.video.width + layout.x + x] =
+                    picture[static_cast<size_t>(y / layout.scale) * c.width + x / layout.scale];
+        const std::string filter = video_filter(c.width, c.height, layout, c.video);
+
+        std::string rgb = ffmpeg_raw(dir, picture, c.width, c.height, filter, "bgr0");
+        ASSERT_EQ(rgb.size(), scaled.size() * 4);
+        size_t differing = 0;
+        for (size_t i = 0; i < scaled.size(); ++i) {
+            uint32_t p;
+            std::memcpy(&p, rgb.data() + 4 * i, 4);
+            differing += (p & 0x00FFFFFF) != scaled[i];
+        }
+        EXPECT_EQ(differing, 0u);
+
+        std::string coded = ffmpeg_raw(dir, picture, c.width, c.height, filter, "yuv420p");
+        std::string coded_scaled = ffmpeg_raw(dir, scaled, c.video.width, c.video.height, "", "yuv420p");
+        ASSERT_FALSE(coded.empty());
+        EXPECT_TRUE(coded == coded_scaled);
+    }
+    fs::remove_all(dir);
 }
 
 TEST(VideoFile, PartialNameSitsBesideTheFinalOne)
