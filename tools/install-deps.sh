@@ -9,6 +9,15 @@ packages=(
   libgtest-dev libbenchmark-dev
   ffmpeg
 )
+if [ "${1:-}" = "--web" ] || [ "${1:-}" = "--web-test" ]; then
+  # The browser's build: Emscripten (with the parser its optimizer needs),
+  # the tools that unpack Debian's source packages, and Python to serve the page.
+  packages+=(emscripten node-acorn nodejs dpkg-dev python3)
+fi
+if [ "${1:-}" = "--web-test" ]; then
+  # The page's tests drive Debian's Chromium through its DevTools protocol.
+  packages+=(chromium python3-websocket)
+fi
 if [ "${1:-}" = "--test" ]; then
   # The tests compare against the reference command-line decoders and encoders
   # and open a real window on a virtual X server.
@@ -26,4 +35,4 @@ echo "Installing: ${missing[*]}"
 if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
 export DEBIAN_FRONTEND=noninteractive
 "${sudo[@]}" apt-get update -qq
-"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+"${sudo[@]}" apt-get install -y -qq --no-install-recommends -o DPkg::Lock::Timeout=600 "${missing[@]}"
