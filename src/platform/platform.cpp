@@ -1,6 +1,8 @@
 // Back-end selection for the whole platform layer.
 #include "platform/platform.h"
 
+#include "platform/clock.h"
+
 #ifndef __EMSCRIPTEN__
 #include <SDL.h>
 #endif
@@ -28,6 +30,9 @@ bool platform_init(const PlatformConfig& config, const char** error)
     }
 #else
     (void)error;   // the page is there before the program starts
+    // The real clock counts from here, as a native one counts from the
+    // program's start (the bench report's start-up time).
+    (void)clock_real_seconds();
 #endif
     return true;
 }

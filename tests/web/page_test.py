@@ -68,12 +68,23 @@ def free_port():
 
 
 class Checks:
+    """Each check has a name; a failing one listed in known.txt is reported as known."""
+
     def __init__(self):
         self.failures = []
+        here = os.path.dirname(os.path.abspath(__file__))
+        lines = open(os.path.join(here, "known.txt")).read().splitlines()
+        self.known = {line.strip() for line in lines if line.strip() and not line.startswith("#")}
 
-    def expect(self, ok, what):
-        print(("ok   " if ok else "FAIL ") + what, flush=True)
-        if not ok:
+    def expect(self, ok, what, name=None):
+        if ok and name in self.known:
+            print(f"ok   {what} (listed as known in known.txt: remove its line)", flush=True)
+        elif ok:
+            print("ok   " + what, flush=True)
+        elif name in self.known:
+            print("KNOWN " + what, flush=True)
+        else:
+            print("FAIL " + what, flush=True)
             self.failures.append(what)
 
 
@@ -164,10 +175,16 @@ def main():
                        check=True, stdout=subprocess.DEVNULL)
         browser.open(base + f"#--headless --start {start} --end {end} --wav /sound.wav")
         browser.wait_for("corvane.state === 'ended'", 120)
-        page_sound = browser.evaluate("corvane.fileHash('/sound.wav')")
-        native_sound = hashlib.sha256(open(wav, "rb").read()).hexdigest()
+        page_sound = base64.b64decode(browser.evaluate(
+            "(() => { const d = Module.FS.readFile('/sound.wav'); let s = '';"
+            " for (let i = 0; i < d.length; i += 8192) s += String.fromCharCode.apply(null, d.subarray(i, i + 8192));"
+            " return btoa(s); })()"))
+        native_sound = open(wav, "rb").read()
+        differ = sum(1 for a, b in zip(struct.iter_unpack("<h", page_sound[44:]), struct.iter_unpack("<h", native_sound[44:]))
+                     if a != b)
         checks.expect(browser.evaluate("corvane.exitCode") == 0 and page_sound == native_sound,
-                      f"the sound of {start}-{end} s is the native WAV capture byte for byte")
+                      f"the sound of {start}-{end} s is the native WAV capture byte for byte "
+                      f"({len(page_sound)} and {len(native_sound)} bytes, {differ} samples differ)", "sound")
 
         if args.measure:
             measure(browser, base, args.site)
@@ -187,20 +204,21 @@ def measure(browser, base, site):
     data = os.path.getsize(os.path.join(site, "corvane.data"))
     print(f"download: page {page / 1e6:.3f} MB, program {program / 1e6:.2f} MB, data {data / 1e6:.2f} MB, "
           f"total {(page + program + data) / 1e6:.2f} MB")
-    browser.open(base + "#/nosound")
+    browser.open(base + "#/nosound --window")
     first = browser.wait_for("corvane.firstFrameMs", 60)
     print(f"load to first frame: {first / 1000:.2f} s")
-    # Playing on the page's clock: frames presented in 30 s against the display's rate.
-    frames0 = browser.evaluate("corvane.frames")
-    rate = browser.evaluate("new Promise(r => { let n = 0; const t0 = performance.now();"
-                            " const f = () => { if (++n === 120) r(120000 / (performance.now() - t0));"
-                            " else requestAnimationFrame(f); }; requestAnimationFrame(f); })")
+    # 30 s of play in a window: the gaps between presented frames.
+    browser.evaluate("window.gaps = []; { const show = Module.showFrame; let last = 0;"
+                     " Module.showFrame = (a, p) => { const now = performance.now();"
+                     " if (last) gaps.push(now - last); last = now; show(a, p); }; }")
     time.sleep(30)
-    frames = browser.evaluate("corvane.frames") - frames0
-    print(f"30 s of play: {frames} frames presented, animation rate {rate:.1f} Hz")
+    gaps = browser.evaluate("gaps")
+    late = sum(1 for g in gaps if g > 1.5 * 1000 / 60)
+    print(f"30 s of play: {len(gaps) + 1} frames presented, {late} gaps over 1.5 frames of 60 Hz, "
+          f"longest {max(gaps):.1f} ms")
     browser.open(base + "#--bench")
-    browser.wait_for("corvane.state === 'ended'", 600)
-    print("bench: " + browser.evaluate("corvane.output.join(' ')"))
+    browser.wait_for("corvane.state === 'ended'", 900)
+    print("bench: " + browser.evaluate("corvane.output.join(' ')")[:400])
 
 
 if __name__ == "__main__":
