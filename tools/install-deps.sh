@@ -24,7 +24,14 @@ for need in "$@"; do
       # and freedesktop's checkers.
       packages+=(dpkg-dev man-db lintian desktop-file-utils appstream imagemagick)
       ;;
-    *) echo "install-deps.sh: unknown need $need (--test, --package, --check-install)" >&2; exit 2 ;;
+    --web|--web-test)
+      # The browser's build: Emscripten (with the parser its optimizer needs),
+      # the tools that unpack Debian's source packages, and Python to serve the page.
+      packages+=(emscripten node-acorn nodejs dpkg-dev python3)
+      # The page's tests drive Debian's Chromium through its DevTools protocol.
+      if [ "$need" = --web-test ]; then packages+=(chromium python3-websocket); fi
+      ;;
+    *) echo "install-deps.sh: unknown need $need (--test, --package, --check-install, --web, --web-test)" >&2; exit 2 ;;
   esac
 done
 
@@ -38,4 +45,4 @@ echo "Installing: ${missing[*]}"
 if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
 export DEBIAN_FRONTEND=noninteractive
 "${sudo[@]}" apt-get update -qq
-"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+"${sudo[@]}" apt-get install -y -qq --no-install-recommends -o DPkg::Lock::Timeout=600 "${missing[@]}"

@@ -155,7 +155,10 @@ int decoder_init(int forced_mode, int down_sampling, int eight_bit, int output_f
         stream_open = false;
     }
     int error = MPG123_OK;
-    handle = mpg123_new(nullptr, &error);
+    // The portable decoder on every machine: the processor-specific ones
+    // (AVX, SSE) round differently from it and from each other, and the
+    // browser's build has only this one. So the sound is the same bytes everywhere.
+    handle = mpg123_new(MP3_DECODER_NAME, &error);
     if (handle == nullptr)
         return 0;
     long flags = MPG123_FORCE_STEREO | MPG123_QUIET | MPG123_NO_RESYNC | MPG123_GAPLESS;

@@ -2,6 +2,9 @@
 // memory, decoded frame by frame into one large PCM block of both channels
 // that is handed to the streaming each time it holds a flush's worth.
 #pragma once
+
+// The decoder libmpg123 is asked for: its portable one, on every machine.
+constexpr const char* MP3_DECODER_NAME = "generic";
 #include <cstddef>
 #include <cstdint>
 

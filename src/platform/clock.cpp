@@ -1,9 +1,15 @@
-// Real clock from the monotonic system clock; fixed-step clock from a frame count.
+// Real clock from the monotonic system clock (in a browser, the audio
+// clock, so that the picture follows the sound); fixed-step clock from a
+// frame count.
 #include "platform/clock.h"
 
 #include <chrono>
 #include <cmath>
 #include <thread>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#endif
 
 namespace {
 using SteadyClock = std::chrono::steady_clock;
@@ -53,22 +59,37 @@ double clock_seconds()
 
 void clock_rest_ms(int ms)
 {
+#ifdef __EMSCRIPTEN__
+    // The browser calls the next frame when it is ready: nothing to wait for.
+    (void)ms;
+#else
     if (rate_numerator > 0 || ms <= 0)
         return;
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+#endif
 }
 
 double clock_real_seconds()
 {
+#ifdef __EMSCRIPTEN__
+    // The page's clock: the audio context's, when sound plays, else the page's own.
+    static const double origin = EM_ASM_DOUBLE({ return Module.clockSeconds(); });
+    return EM_ASM_DOUBLE({ return Module.clockSeconds(); }) - origin;
+#else
     return std::chrono::duration<double>(SteadyClock::now() - clock_origin).count();
+#endif
 }
 
 uint32_t clock_ms()
 {
     if (rate_numerator > 0)
         return static_cast<uint32_t>(fixed_steps * 1000 * rate_denominator / rate_numerator);
+#ifdef __EMSCRIPTEN__
+    return static_cast<uint32_t>(std::floor(clock_real_seconds() * 1000.0));
+#else
     auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - clock_origin);
     return static_cast<uint32_t>(elapsed.count());
+#endif
 }
 
 ClockMark clock_mark()

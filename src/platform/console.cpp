@@ -9,6 +9,11 @@
 void console_wait_key()
 {
     std::fflush(stdout);
+#ifdef __EMSCRIPTEN__
+    // A page has no console to wait on: the message is on the page, and the
+    // set-up goes on as it does when started without a terminal.
+    return;
+#else
     if (!isatty(STDIN_FILENO))
         return;
     termios saved;
@@ -25,4 +30,5 @@ void console_wait_key()
     }
     if (raw)
         tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+#endif
 }

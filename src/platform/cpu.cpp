@@ -19,6 +19,12 @@ CpuFeatures read_features()
         features.mmx = (edx & bit_MMX) != 0;
         features.sse2 = (edx & bit_SSE2) != 0;
     }
+#elif defined(__wasm_simd128__)
+    // WebAssembly SIMD runs the SSE2 forms (a browser without it cannot load
+    // the program at all).
+    features.cpuid = true;
+    features.mmx = true;
+    features.sse2 = true;
 #endif
     return features;
 }

@@ -14,5 +14,6 @@ struct DisplayBackend {
     void (*release)();
 };
 
-extern const DisplayBackend display_backend_sdl;
+// The back end of the screen build: SDL natively, a canvas in a browser.
+extern const DisplayBackend display_backend_screen;
 extern const DisplayBackend display_backend_headless;

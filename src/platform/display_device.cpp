@@ -28,7 +28,7 @@ bool display_device_create()
     if (device.backend)
         return true;
     const DisplayBackend* backend =
-        platform_backend() == Backend::sdl ? &display_backend_sdl : &display_backend_headless;
+        platform_backend() == Backend::headless ? &display_backend_headless : &display_backend_screen;
     if (!backend->create())
         return false;
     device = DeviceState{};

@@ -165,6 +165,6 @@ void sdl_display_toggle_fullscreen()
         set_fullscreen(window, !fullscreen);
 }
 
-const DisplayBackend display_backend_sdl = {
+const DisplayBackend display_backend_screen = {
     create, accepts_mode, start_mode, pitch_padding, can_lock, show, wait_vblank, release,
 };

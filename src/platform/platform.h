@@ -1,10 +1,22 @@
 // The platform layer: the one place that talks to the window system, the
 // screen, the sound card and the clock. Each device has a small interface of
 // its own (window.h, clock.h, display_device.h, sound_device.h, cpu.h) with an
-// SDL back end and a headless back end; the back end is chosen once here.
+// SDL back end, a web back end (a page in a browser) and a headless back end;
+// the back end is chosen once here.
 #pragma once
 
-enum class Backend { sdl, headless };
+enum class Backend { sdl, headless, web };
+
+// The back end that shows the show on this build's screen: SDL natively, the
+// page's canvas in a browser.
+constexpr Backend screen_backend()
+{
+#ifdef __EMSCRIPTEN__
+    return Backend::web;
+#else
+    return Backend::sdl;
+#endif
+}
 
 struct PlatformConfig {
     Backend backend = Backend::sdl;

@@ -16,7 +16,8 @@ struct SoundBackend {
     int (*stream_rate)();
 };
 
-const SoundBackend& sound_backend_sdl();
+// The back end of the screen build: SDL natively, Web Audio in a browser.
+const SoundBackend& sound_backend_screen();
 const SoundBackend& sound_backend_headless();
 
 // The WAV path set for the headless device ("" for none).

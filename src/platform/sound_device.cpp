@@ -86,7 +86,7 @@ bool sound_device_open(int rate, int bits)
     if (rate < SOUND_FREQUENCY_MIN || rate > SOUND_FREQUENCY_MAX || (bits != 8 && bits != 16))
         return false;
     const SoundBackend& chosen =
-        platform_backend() == Backend::sdl ? sound_backend_sdl() : sound_backend_headless();
+        platform_backend() == Backend::headless ? sound_backend_headless() : sound_backend_screen();
     if (!chosen.open(rate, bits))
         return false;
     backend = &chosen;

@@ -77,7 +77,7 @@ const SoundBackend sdl_backend = {sdl_open, sdl_close, sdl_enter, sdl_leave, sdl
 
 } // namespace
 
-const SoundBackend& sound_backend_sdl()
+const SoundBackend& sound_backend_screen()
 {
     return sdl_backend;
 }

@@ -1,8 +1,14 @@
-// The window and message queue: SDL events turned into the show's messages,
-// or, headless, only the messages the program posts itself.
+// The window and message queue: SDL events (or, in a browser, the page's
+// events) turned into the show's messages, or, headless, only the messages
+// the program posts itself.
 #include "platform/window.h"
 
+#ifdef __EMSCRIPTEN__
+#include "platform/web_page.h"
+#else
 #include <SDL.h>
+#endif
+#include <cstring>
 
 #include <algorithm>
 #include <csignal>
@@ -13,11 +19,15 @@
 #include "platform/clock.h"
 
 #include "platform/platform.h"
+#ifndef __EMSCRIPTEN__
 #include "platform/sdl_window.h"
+#endif
 
 namespace {
 
+#ifndef __EMSCRIPTEN__
 SDL_Window* main_window = nullptr;
+#endif
 bool quit_posted = false;
 int quit_code = 0;
 // Keys pressed by script, in time order, and the point their times count from.
@@ -70,6 +80,7 @@ bool take_scripted_key(WindowMessage* message)
     return true;
 }
 
+#ifndef __EMSCRIPTEN__
 // SDL key codes to the Windows virtual-key numbers the key log records.
 int virtual_key(SDL_Keycode key)
 {
@@ -137,12 +148,16 @@ bool translate_event(const SDL_Event& event, WindowMessage* message)
     }
 }
 
+#endif
+
 } // namespace
 
+#ifndef __EMSCRIPTEN__
 SDL_Window* sdl_main_window()
 {
     return main_window;
 }
+#endif
 
 bool window_create(const char* caption)
 {
@@ -151,6 +166,9 @@ bool window_create(const char* caption)
         catch_interrupts();
         return true;
     }
+#ifdef __EMSCRIPTEN__
+    return web_window_create(caption);
+#else
     if (!main_window) {
         // A show that starts full screen gets a window that covers the
         // desktop from the start, so that it is in place even where no window
@@ -162,6 +180,7 @@ bool window_create(const char* caption)
                                        SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     }
     return main_window != nullptr;
+#endif
 }
 
 int key_code_from_name(const std::string& name)
@@ -183,6 +202,10 @@ void window_script_keys(std::vector<ScriptedKey> keys)
 
 bool window_peek_message(WindowMessage* message)
 {
+#ifdef __EMSCRIPTEN__
+    if (web_take_message(message))
+        return true;
+#else
     if (main_window) {
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
@@ -191,6 +214,7 @@ bool window_peek_message(WindowMessage* message)
                 return true;
         }
     }
+#endif
     if (interrupt_signal != 0) {
         const int signal_number = interrupt_signal;
         interrupt_signal = 0;
@@ -219,14 +243,43 @@ void post_quit_message(int code)
 
 void window_hide_cursor()
 {
+#ifndef __EMSCRIPTEN__
     if (main_window)
         SDL_ShowCursor(SDL_DISABLE);
+#endif
 }
 
 void show_message_box(const char* caption, const char* text)
 {
+#ifdef __EMSCRIPTEN__
+    // The page's form of the box: a note over the picture that does not stop the show.
+    if (platform_backend() == Backend::web)
+        web_show_message(caption, text);
+#else
     if (platform_backend() == Backend::sdl &&
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption, text, main_window) == 0)
         return;
-    std::fprintf(stderr, "%s: %s%s", caption, text, (*text && text[SDL_strlen(text) - 1] == '\n') ? "" : "\n");
+#endif
+    std::fprintf(stderr, "%s: %s%s", caption, text, (*text && text[std::strlen(text) - 1] == '\n') ? "" : "\n");
+}
+
+void window_show_status(float show_time, float length, bool paused)
+{
+#ifdef __EMSCRIPTEN__
+    web_show_status(show_time, length, paused);
+#else
+    (void)show_time;
+    (void)length;
+    (void)paused;
+#endif
+}
+
+void window_set_marks(const float* starts, int count)
+{
+#ifdef __EMSCRIPTEN__
+    web_set_marks(starts, count);
+#else
+    (void)starts;
+    (void)count;
+#endif
 }

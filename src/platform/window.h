@@ -6,7 +6,8 @@
 
 // `interrupt`: headless, the program was asked to stop by Ctrl+C (SIGINT) or
 // SIGTERM; with SDL those signals come as `destroy`, as a closed window does.
-enum class MessageType { quit, destroy, key_down, set_cursor, interrupt };
+// `seek`: a page's seek bar asks for a show time.
+enum class MessageType { quit, destroy, key_down, set_cursor, interrupt, seek };
 
 struct WindowMessage {
     MessageType type = MessageType::quit;
@@ -14,6 +15,7 @@ struct WindowMessage {
     bool repeat = false;  // key_down: sent again while the key is held
     int quit_code = 0;  // quit: the code given to post_quit_message
     int signal_number = 0;  // interrupt: the signal caught
+    float seconds = 0.0f;   // seek: the show time asked for
 };
 
 // Key codes of the keys the show acts on.
@@ -62,3 +64,10 @@ void window_hide_cursor();
 // A message box with an OK button: a real dialog with SDL, a line on standard
 // error headless. Returns when it has been dismissed.
 void show_message_box(const char* caption, const char* text);
+
+// Where the show stands, for controls the platform draws around the picture
+// (the web page's time and seek bar): its time, its length and whether it is
+// paused. The event starts are given once, for marks on the seek bar.
+// Nothing natively.
+void window_show_status(float show_time, float length, bool paused);
+void window_set_marks(const float* starts, int count);

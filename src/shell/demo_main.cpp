@@ -1,5 +1,5 @@
-// Start-up in the show's order, the message loop that runs one frame step per
-// pass, and shutdown.
+// Start-up in the show's order, the step the platform calls once per frame (one
+// message, then one frame), and shutdown.
 #include <cstdio>
 #include <iterator>
 #include <memory>
@@ -10,6 +10,7 @@
 #include "parts/show.h"
 #include "parts/show_seek.h"
 #include "platform/clock.h"
+#include "platform/frame_loop.h"
 #include "platform/sound_device.h"
 #include "platform/window.h"
 #include "shell/bench_report.h"
@@ -89,10 +90,9 @@ int frame_step(ShellState& shell)
             const bool script_over = !timeline_step(*shell.show, display->pixels, timeline_time);
             if (script_over || (shell.run_end_time >= 0.0f && t > shell.run_end_time))
                 show_over(shell);
-            if (shell.clock.paused()) {
+            if (shell.clock.paused())
                 shell.clock.step(1);
-                shell.draw_held_frame = false;
-            }
+            shell.draw_held_frame = false;
         }
         display->end_frame(display);
     }
@@ -103,6 +103,7 @@ int frame_step(ShellState& shell)
         shell.output_failed = true;
         post_quit_message(0);
     }
+    window_show_status(timeline_time, run_end(shell), shell.clock.paused());
     clock_advance_frame();
     // The video takes the frame with the sound played until the next one.
     if (shell.video && !shell.output_failed && !shell.video->add_frame(timeline_time, &error)) {
@@ -115,9 +116,33 @@ int frame_step(ShellState& shell)
     return 1;
 }
 
-int demo_main(const SlashOptions& options, const ShowRun& run)
-{
+namespace {
+
+// One run of the show from set-up to shutdown. It lives on the heap, not in
+// demo_main's frame: the browser's platform returns from the program before
+// the first frame and calls the step from its own animation callback.
+struct ShowSession {
+    ShowSession(const SlashOptions& slash, const ShowRun& show_run)
+        : options(slash), run(show_run), frame_capture(show_run.capture_dir, show_run.capture_at)
+    {
+    }
+    SlashOptions options;
+    ShowRun run;
     ShellState shell;
+    FrameCapture frame_capture;
+    std::unique_ptr<Show> show;
+    std::unique_ptr<VideoEncoder> video;
+    BenchRecorder bench;
+    bool quit_requested = false;      // a start-up error asked to quit: no frame is run
+    double real_start_seconds = 0.0;
+};
+
+// Start-up in the show's order; false when not even the window could be made.
+bool start_session(ShowSession& session)
+{
+    const SlashOptions& options = session.options;
+    const ShowRun& run = session.run;
+    ShellState& shell = session.shell;
     shell.log_enabled = options.log ? 1 : 0;
     shell.sound_sync_enabled = options.sound_sync ? 1 : 0;
     shell.program = run.program;
@@ -125,25 +150,24 @@ int demo_main(const SlashOptions& options, const ShowRun& run)
     shell.run_end_time = run.end_time;
     shell.last_frame_time = run.start_time;
     shell.loop = run.loop;
-    FrameCapture frame_capture(run.capture_dir, run.capture_at);
-    shell.capture = frame_capture.enabled() ? &frame_capture : nullptr;
+    shell.capture = session.frame_capture.enabled() ? &session.frame_capture : nullptr;
 
     if (!create_main_window()) {
         std::fprintf(stderr, "%s: cannot create the window\n", run.program.c_str());
-        return 1;
+        return false;
     }
 
-    bool quit_requested = false;
+    bool& quit_requested = session.quit_requested;
     MusicOptions music = options.music;
     music.start_seconds = run.start_time;
     if (!open_music(nullptr, music))
         show_message_box(CAPTION, "Warning! Unable to init Direct Sound, using nosound.");
-    auto show = std::make_unique<Show>();
-    shell.show = show.get();
+    session.show = std::make_unique<Show>();
+    shell.show = session.show.get();
     DemoOptions demo_options;
     demo_options.fast_kernels = !options.no_mmx;
     demo_options.lite = lite_build();
-    if (!demo_init(*show, demo_options)) {
+    if (!demo_init(*session.show, demo_options)) {
         show_message_box(CAPTION, "Error! Unable to init demo, (out of memory?).");
         post_quit_message(1);   // a start-up failure is not a successful run
         quit_requested = true;
@@ -162,68 +186,60 @@ int demo_main(const SlashOptions& options, const ShowRun& run)
     // The state at the start time is built as a seek builds it, so that a
     // run started at T and a seek to T show the same frames.
     if (!quit_requested)
-        show_seek(*show, shell.display->work_frame, run.start_time, shell.clock.step_seconds());
+        show_seek(*session.show, shell.display->work_frame, run.start_time, shell.clock.step_seconds());
     start_music();
 
-    std::unique_ptr<VideoEncoder> video;
     if (!run.video_path.empty() && !quit_requested) {
         std::string error;
-        video = start_video(run, &error);
-        if (!video) {
+        session.video = start_video(run, &error);
+        if (!session.video) {
             std::fprintf(stderr, "%s: %s\n", run.program.c_str(), error.c_str());
             shell.output_failed = true;
             post_quit_message(1);
             quit_requested = true;
         }
-        shell.video = video.get();
+        shell.video = session.video.get();
     }
-    BenchRecorder bench;
 
     shell.start_ms = static_cast<float>(clock_ms());
     shell.clock.start(run.start_time);
-    const double real_start_seconds = clock_real_seconds();
+    // The first frame shows the start time, also when a key pauses the show
+    // before it is drawn.
+    shell.draw_held_frame = true;
+    session.real_start_seconds = clock_real_seconds();
     shell.running = !quit_requested;
     window_script_keys(run.keys);
+    const std::vector<float> starts = script_stretch_starts(timeline_events, TIMELINE_EVENT_COUNT);
+    window_set_marks(starts.data(), static_cast<int>(starts.size()));
+    return true;
+}
 
-    WindowMessage message;
-    int exit_code = 0;
-    for (;;) {
-        if (window_peek_message(&message)) {
-            if (message.type == MessageType::quit) {
-                exit_code = message.quit_code;
-                break;
-            }
-            main_window_proc(shell, message);
-        }
-        // Once a start-up error has asked to quit, no frame is run.
-        if (quit_requested)
-            continue;
-        double before = run.bench ? clock_real_seconds() : 0.0;
-        frame_step(shell);
-        if (run.bench)
-            bench.frame(shell.last_frame_time, clock_real_seconds() - before);
-    }
-    const double real_seconds = clock_real_seconds() - real_start_seconds;
+// Shutdown and the reports at the end; returns the exit code.
+int finish_session(ShowSession& session, int exit_code)
+{
+    ShellState& shell = session.shell;
+    const ShowRun& run = session.run;
+    const double real_seconds = clock_real_seconds() - session.real_start_seconds;
 
     shell.running = false;
     shell.end_ms = static_cast<float>(clock_ms());
-    if (video && shell.interrupted)
+    if (session.video && shell.interrupted)
         std::fprintf(stderr, "\n%s: stopped before the end; no video was written\n", run.program.c_str());
-    if (video && !shell.output_failed && !shell.interrupted) {
+    if (session.video && !shell.output_failed && !shell.interrupted) {
         std::string error;
-        if (!video->finish(&error)) {
+        if (!session.video->finish(&error)) {
             std::fprintf(stderr, "%s: %s\n", run.program.c_str(), error.c_str());
             shell.output_failed = true;
         }
     }
-    video.reset();   // one not finished is abandoned: its encoder stopped, its partial file removed
+    session.video.reset();   // one not finished is abandoned: its encoder stopped, its partial file removed
     shell.video = nullptr;
     stop_music();
     close_display(shell.display);
     shell.display = nullptr;
     shell.show = nullptr;
-    show.reset();
-    if (options.fps) {
+    session.show.reset();
+    if (session.options.fps) {
         char text[128];
         double seconds = (static_cast<double>(shell.end_ms) - shell.start_ms) * static_cast<double>(0.001f);
         // With fixed steps the show clock is not the machine's: report how fast
@@ -235,13 +251,50 @@ int demo_main(const SlashOptions& options, const ShowRun& run)
         show_message_box(CAPTION, text);
     }
     // A benchmark stopped early times only part of the script: no report.
-    if (run.bench && !quit_requested && !shell.interrupted) {
-        std::string line = bench.json(real_seconds, real_start_seconds, mmx_enabled != 0, timeline_events,
-                                      static_cast<int>(std::size(timeline_events)));
+    if (run.bench && !session.quit_requested && !shell.interrupted) {
+        std::string line = session.bench.json(real_seconds, session.real_start_seconds, mmx_enabled != 0,
+                                              timeline_events, static_cast<int>(std::size(timeline_events)));
         std::printf("%s\n", line.c_str());
+        std::fflush(stdout);
     }
     shell.capture = nullptr;
     if (shell.output_failed)
         return 1;
     return exit_code;
+}
+
+// One pass of the message loop: at most one message, then one frame. When the
+// run has ended, shuts it down and returns the exit code.
+int session_step(void* context)
+{
+    ShowSession* session = static_cast<ShowSession*>(context);
+    ShellState& shell = session->shell;
+    WindowMessage message;
+    if (window_peek_message(&message)) {
+        if (message.type == MessageType::quit) {
+            const int code = finish_session(*session, message.quit_code);
+            delete session;
+            return code;
+        }
+        main_window_proc(shell, message);
+    }
+    // Once a start-up error has asked to quit, no frame is run.
+    if (session->quit_requested)
+        return FRAME_LOOP_GO_ON;
+    double before = session->run.bench ? clock_real_seconds() : 0.0;
+    frame_step(shell);
+    if (session->run.bench)
+        session->bench.frame(shell.last_frame_time, clock_real_seconds() - before);
+    return FRAME_LOOP_GO_ON;
+}
+
+} // namespace
+
+int demo_main(const SlashOptions& options, const ShowRun& run)
+{
+    auto session = std::make_unique<ShowSession>(options, run);
+    if (!start_session(*session))
+        return 1;
+    // From here the step owns the session and frees it when the run ends.
+    return platform_run_frames(session_step, session.release());
 }

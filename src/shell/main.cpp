@@ -68,7 +68,7 @@ int main(int argc, char** argv)
 
     const SlashOptions slash = read_slash_options(options.command_line.c_str(), lite_build());
     PlatformConfig config;
-    config.backend = options.headless ? Backend::headless : Backend::sdl;
+    config.backend = options.headless ? Backend::headless : screen_backend();
     config.windowed = options.window;
     config.stretch = options.stretch;
     config.vsync = slash.vblank;

@@ -16,7 +16,7 @@ namespace {
 void toggle_pause(ShellState& shell)
 {
     if (!shell.clock.paused()) {
-        shell.clock.pause(shell.last_frame_time);
+        shell.clock.pause(shell.last_frame_time, shell.frame_count > 0);
         pause_music();
         return;
     }
@@ -32,10 +32,14 @@ void toggle_pause(ShellState& shell)
 
 } // namespace
 
+float run_end(const ShellState& shell)
+{
+    return shell.run_end_time >= 0.0f ? shell.run_end_time : last_event_end(timeline_events, TIMELINE_EVENT_COUNT);
+}
+
 void jump_to(ShellState& shell, float t)
 {
-    const float end = shell.run_end_time >= 0.0f ? shell.run_end_time : last_event_end(timeline_events, TIMELINE_EVENT_COUNT);
-    shell.clock.restart_at(std::clamp(t, 0.0f, end));
+    shell.clock.restart_at(std::clamp(t, 0.0f, run_end(shell)));
     shell.seek_pending = true;
     if (shell.clock.paused()) {
         shell.draw_held_frame = true;

@@ -30,8 +30,8 @@ struct ShowRun {
     std::vector<ScriptedKey> keys;    // keys pressed by script, in seconds since the run began
 };
 
-// Everything the shell keeps while the show runs; demo_main owns the one
-// instance, and the frame step and the window procedure work on it.
+// Everything the shell keeps while the show runs; the run's session owns the
+// one instance, and the frame step and the window procedure work on it.
 struct ShellState {
     std::string program;              // the name messages start with
     int log_enabled = 0;              // "/log": keys go to the key log
@@ -60,7 +60,9 @@ struct ShellState {
 };
 
 // The body of the program, with the slash options read from the command line
-// and our own options; returns the process exit code.
+// and our own options: sets the show up and hands its step to the platform's
+// frame loop. Returns the process exit code (on the web, where the browser
+// runs the frames, it does not return).
 int demo_main(const SlashOptions& options, const ShowRun& run);
 
 int create_main_window();
@@ -83,6 +85,8 @@ constexpr float PREVIOUS_START_GRACE = 0.5f;
 // previous and next event start, Home to 0, and while paused Period and
 // Comma step one frame forward and back. Nothing before the show runs.
 void play_key(ShellState& shell, int key, bool repeat);
+// The show time the run ends at: its end time, or the script's end.
+float run_end(const ShellState& shell);
 // Moves the show to time t (kept within 0 and the run's end): the state is
 // rebuilt before the next frame, which is drawn at t, also while paused.
 void jump_to(ShellState& shell, float t);

@@ -22,12 +22,12 @@ float ShowClock::now() const
     return origin_ + show_time_from(clock_ms(), mark_ms_);
 }
 
-void ShowClock::pause(float shown_time)
+void ShowClock::pause(float shown_time, bool frame_shown)
 {
     if (paused_)
         return;
     held_steps_ = clock_mark().steps - mark_steps_;
-    held_time_ = shown_time + REAL_CLOCK_FRAME_STEP;
+    held_time_ = frame_shown ? shown_time + REAL_CLOCK_FRAME_STEP : origin_;
     paused_ = true;
 }
 

@@ -18,8 +18,9 @@ public:
     bool paused() const { return paused_; }
     // Holds the time at the frame after the one on the screen, shown at
     // `shown_time`; resume goes on from there. (Under fixed steps that is
-    // where now() stands between two frames.)
-    void pause(float shown_time);
+    // where now() stands between two frames.) Before the run's first frame,
+    // with nothing shown yet (`frame_shown` false), it holds the start time.
+    void pause(float shown_time, bool frame_shown = true);
     void resume();
     // While paused: moves the held time by whole frame steps (negative: back).
     void step(int frames);

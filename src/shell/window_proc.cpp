@@ -1,6 +1,6 @@
 // What the window does with its messages: quit on Escape or when destroyed,
 // hide the pointer, with "/log" write each other key to the key log, and hand
-// the keys to the playing controls.
+// the keys and the seeks of a page's controls to the playing controls.
 #include <cstdio>
 
 #include "platform/window.h"
@@ -44,6 +44,10 @@ int main_window_proc(ShellState& shell, const WindowMessage& message)
             shell.key_count += 1;
         }
         play_key(shell, message.key, message.repeat);
+        return 0;
+    case MessageType::seek:
+        if (shell.running)
+            jump_to(shell, message.seconds);
         return 0;
     default:
         return 0;

@@ -1,6 +1,8 @@
 // Making and reading the test soundtracks.
 #include "music/sound_files.h"
 
+#include "music/decoder.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -143,7 +145,7 @@ std::vector<int16_t> reference_decode(const std::string& mp3, const std::string&
 {
     static int count = 0;
     std::string raw = sound_scratch_dir() + "/reference" + std::to_string(count++) + ".raw";
-    std::string command = "mpg123 -q -s " + options + " '" + mp3 + "' > '" + raw + "' 2>/dev/null";
+    std::string command = std::string("mpg123 -q -s --cpu ") + MP3_DECODER_NAME + " " + options + " '" + mp3 + "' > '" + raw + "' 2>/dev/null";
     std::vector<int16_t> samples;
     if (std::system(command.c_str()) != 0)
         return samples;

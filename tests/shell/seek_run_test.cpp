@@ -186,6 +186,22 @@ TEST_F(SeekRun, TheMusicRestartsAtTheTargetToTheSample)
     EXPECT_FALSE(std::equal(seeked.sound.samples.begin(), after, fresh.sound.samples.begin()));
 }
 
+// A show opened paused (Space before the first frame) shows the frame of its
+// start time, as a run that plays from there does, and holds it.
+TEST_F(SeekRun, OpenedPausedShowsTheStartFrame)
+{
+    const Played paused = run_show(87.0f, {"--keys", "0:Space,0.2:Escape"});
+    ASSERT_EQ(paused.result.exit_code, 0) << paused.result.err;
+    const Played straight = run_show(87.0f, {"--end", "87.01"});
+    ASSERT_EQ(straight.result.exit_code, 0) << straight.result.err;
+    ASSERT_GE(paused.frames.size(), static_cast<size_t>(2));
+    ASSERT_FALSE(straight.frames.empty());
+    for (const Frame& frame : paused.frames) {
+        EXPECT_EQ(frame.time_ms, 87000);
+        EXPECT_TRUE(frame.bytes == straight.frames[0].bytes);
+    }
+}
+
 // Space holds the picture and the sound where they are: the frame on the
 // screen stays, the sound falls silent, and after the second Space both go
 // on exactly where they stopped, as if there had been no pause.

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <memory>
 
+#include "music/decoder.h"
+
 namespace soundtrack {
 
 bool encode_mp3(const std::vector<float>& pcm, const Mp3Settings& settings, std::vector<uint8_t>& mp3,
@@ -64,7 +66,7 @@ bool decode_mp3(const std::string& path, DecodedAudio& audio, std::string& error
     mpg123_init();
 #endif
     int code = MPG123_OK;
-    std::unique_ptr<mpg123_handle, void (*)(mpg123_handle*)> handle(mpg123_new(nullptr, &code), mpg123_delete);
+    std::unique_ptr<mpg123_handle, void (*)(mpg123_handle*)> handle(mpg123_new(MP3_DECODER_NAME, &code), mpg123_delete);
     if (!handle) {
         error = "cannot start the MP3 decoder";
         return false;

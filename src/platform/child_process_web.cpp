@@ -1,0 +1,33 @@
+// Child processes in a browser: there are none to start, so a video cannot
+// be rendered there; the program says so as it does without ffmpeg.
+#include "platform/child_process.h"
+
+std::string find_program_on_path(const std::string&)
+{
+    return std::string();
+}
+
+ChildProcess::~ChildProcess() = default;
+
+bool ChildProcess::start(const std::string& path, const std::vector<std::string>&, std::string* error)
+{
+    *error = "cannot start " + path + ": a web page starts no programs";
+    return false;
+}
+
+void ChildProcess::queue(int, const void*, size_t) {}
+
+bool ChildProcess::write_queued(size_t, size_t, std::string* error)
+{
+    *error = "no program is running";
+    return false;
+}
+
+int ChildProcess::finish()
+{
+    return -1;
+}
+
+void ChildProcess::kill_and_wait() {}
+
+void ChildProcess::close_inputs() {}
