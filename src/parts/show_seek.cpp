@@ -36,5 +36,5 @@ void show_seek(Show& show, uint32_t* work_frame, float t, float step)
     show_reset(show);
     std::fill(work_frame, work_frame + FRAME_PIXELS, 0u);
     for (float r : replay_times(timeline_events, TIMELINE_EVENT_COUNT, t, step))
-        timeline_step(show, work_frame, r);
+        timeline_step(show, show.forms, work_frame, r);
 }

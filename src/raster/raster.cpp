@@ -2,12 +2,14 @@
 // shared by every walker.
 #include "raster/raster.h"
 
+#include <algorithm>
 #include <initializer_list>
 #include <utility>
 
 #include "engine/materials.h"
 #include "engine/scene.h"
 #include "engine/view.h"
+#include "platform/worker_pool.h"
 #include "raster/mode_word.h"
 #include "raster/walkers.h"
 
@@ -33,15 +35,126 @@ void select_opacity_row(Rasterizer& r)
     r.span.opacity_row = mul_table.data() + (level << 8);
 }
 
+// The only vertical clipping: corners above row 1 are squashed onto row 0.
+// The corners' records keep it, and a later triangle through them sees it.
+void squash_top_corners(Rasterizer& r)
+{
+    for (Vertex* corner : {r.a, r.b, r.c})
+        if (corner->screen_y < 1.0f)
+            corner->screen_y = 0.0f;
+}
+
+void copy_corner(Vertex& to, const Vertex& from)
+{
+    to.screen_x = from.screen_x;
+    to.screen_y = from.screen_y;
+    to.depth = from.depth;
+    to.u = from.u;
+    to.v = from.v;
+    to.shade = from.shade;
+    to.r = from.r;
+    to.g = from.g;
+    to.b = from.b;
+}
+
+// Keeps the current triangle as draw_triangle would draw it now: its
+// corners squashed as the set-up squashes them, then copied.
+void record_triangle(Rasterizer& r)
+{
+    squash_top_corners(r);
+    r.recorded.emplace_back();
+    RecordedTriangle& t = r.recorded.back();
+    t.view = r.view;
+    t.material.texels = r.material->texels;
+    t.material.u_shift = r.material->u_shift;
+    t.material.u_mask = r.material->u_mask;
+    t.material.v_shift = r.material->v_shift;
+    t.material.v_mask = r.material->v_mask;
+    copy_corner(t.corner[0], *r.a);
+    copy_corner(t.corner[1], *r.b);
+    copy_corner(t.corner[2], *r.c);
+    const float top = std::min({r.a->screen_y, r.b->screen_y, r.c->screen_y});
+    const float bottom = std::max({r.a->screen_y, r.b->screen_y, r.c->screen_y});
+    t.first_row = ceil_int(top);
+    t.end_row = ceil_int(bottom);
+    t.triangle_routine = r.triangle_routine;
+    t.row_walker = r.row_walker;
+    t.span_operation = r.span_operation;
+    t.opacity_row = r.span.opacity_row;
+    t.flat_colour = r.flat_colour;
+    r.recorded_rows = std::max(r.recorded_rows, r.view->height);
+}
+
+// Draws every recorded triangle that may cover a row of [begin, end).
+void draw_band(const Rasterizer& r, int32_t begin, int32_t end)
+{
+    Rasterizer band;
+    band.band_begin = begin;
+    band.band_end = end;
+    for (const RecordedTriangle& t : r.recorded) {
+        if (t.end_row <= begin || t.first_row >= end)
+            continue;
+        // The set-up sorts and squashes the corners it is handed: every band
+        // takes its own copy.
+        Vertex corner[3] = {t.corner[0], t.corner[1], t.corner[2]};
+        band.view = t.view;
+        band.material = &t.material;
+        band.a = &corner[0];
+        band.b = &corner[1];
+        band.c = &corner[2];
+        band.triangle_routine = t.triangle_routine;
+        band.row_walker = t.row_walker;
+        band.span_operation = t.span_operation;
+        band.span.opacity_row = t.opacity_row;
+        band.flat_colour = t.flat_colour;
+        band.triangle_routine(band);
+    }
+}
+
 } // namespace
+
+void raster_begin_bands(Rasterizer& r)
+{
+    r.recording = r.forms.pool && r.forms.pool->threads() > 1;
+    r.recorded.clear();
+    r.recorded_rows = 0;
+}
+
+void raster_draw_bands(Rasterizer& r)
+{
+    if (!r.recording)
+        return;
+    r.recording = false;
+    if (!r.recorded.empty()) {
+        const int parts = r.forms.pool->threads();
+        const int32_t rows = r.recorded_rows;
+        // The first and last bands reach past the target, so that every
+        // row any triangle covers is some band's.
+        r.forms.pool->run(parts, [&](int part) {
+            const int32_t begin =
+                part == 0 ? INT32_MIN : static_cast<int32_t>(static_cast<int64_t>(rows) * part / parts);
+            const int32_t end =
+                part == parts - 1 ? INT32_MAX : static_cast<int32_t>(static_cast<int64_t>(rows) * (part + 1) / parts);
+            draw_band(r, begin, end);
+        });
+    }
+    r.recorded.clear();
+}
 
 Rasterizer::Rasterizer()
 {
     select_fillers(*this, 0);
 }
 
+void rasterizer_use_forms(Rasterizer& r, const KernelForms& forms)
+{
+    r.forms = forms;
+    select_fillers(r, r.cached_mode);
+}
+
 void select_fillers(Rasterizer& r, int32_t mode)
 {
+    const SpanForms& span = span_forms(r.forms.set);
     r.cached_mode = mode;
     if (mode == MODE_FLAT) {
         r.triangle_routine = walk_flat;
@@ -51,33 +164,33 @@ void select_fillers(Rasterizer& r, int32_t mode)
     const bool no_depth = (mode & MODE_NO_DEPTH) != 0;
     if (!(mode & MODE_PERSPECTIVE)) {
         if (mode & MODE_INTENSITY)
-            set_fillers(r, walk_affine_shade, rows_affine_shade, span_shade);
+            set_fillers(r, walk_affine_shade, rows_affine_shade, span.shade);
         else if ((mode & MODE_ADD) && !(mode & MODE_OPACITY))
-            set_fillers(r, walk_affine_shade_depth, rows_affine_shade_depth, span_add_shade_test);
+            set_fillers(r, walk_affine_shade_depth, rows_affine_shade_depth, span.add_shade_test);
         else if (mode & MODE_ADD) {
-            set_fillers(r, walk_affine, rows_affine, span_add_opacity);
+            set_fillers(r, walk_affine, rows_affine, span.add_opacity);
             select_opacity_row(r);
         } else if (mode & MODE_RGB)
             set_fillers(r, walk_affine_rgb_depth, rows_affine_rgb_depth,
-                        no_depth ? span_rgb : span_rgb_depth);
+                        no_depth ? span.rgb : span.rgb_depth);
         else
-            set_fillers(r, walk_affine_depth, rows_affine_depth, span_copy_depth);
+            set_fillers(r, walk_affine_depth, rows_affine_depth, span.copy_depth);
         return;
     }
     if ((mode & MODE_ADD) && (mode & MODE_OPACITY)) {
-        set_fillers(r, walk_persp_depth, rows_persp_depth, span_add_opacity_depth);
+        set_fillers(r, walk_persp_depth, rows_persp_depth, span.add_opacity_depth);
         select_opacity_row(r);
     } else if (mode & MODE_ADD)
-        set_fillers(r, walk_affine_shade_depth, rows_affine_shade_depth, span_add_shade_depth);
+        set_fillers(r, walk_affine_shade_depth, rows_affine_shade_depth, span.add_shade_depth);
     else if (mode & MODE_RGB)
         set_fillers(r, walk_persp_rgb_depth, rows_persp_rgb_depth,
-                    no_depth ? span_rgb : span_rgb_depth);
+                    no_depth ? span.rgb : span.rgb_depth);
     else if (mode & MODE_HALF)
-        set_fillers(r, walk_persp_depth, rows_persp_depth, span_half_depth);
+        set_fillers(r, walk_persp_depth, rows_persp_depth, span.half_depth);
     else if (no_depth)
-        set_fillers(r, walk_persp_depth, rows_persp_depth, span_copy);
+        set_fillers(r, walk_persp_depth, rows_persp_depth, span.copy);
     else
-        set_fillers(r, walk_persp_depth, rows_persp_depth, span_copy_depth);
+        set_fillers(r, walk_persp_depth, rows_persp_depth, span.copy_depth);
 }
 
 void draw_triangle(Rasterizer& r, const View* view, const Material* material, Vertex* a, Vertex* b,
@@ -90,15 +203,15 @@ void draw_triangle(Rasterizer& r, const View* view, const Material* material, Ve
     r.c = c;
     if (material->mode != r.cached_mode)
         select_fillers(r, material->mode);
-    r.triangle_routine(r);
+    if (r.recording)
+        record_triangle(r);
+    else
+        r.triangle_routine(r);
 }
 
 int setup_triangle(Rasterizer& r)
 {
-    // The only vertical clipping: corners above row 1 are squashed onto row 0.
-    for (Vertex* corner : {r.a, r.b, r.c})
-        if (corner->screen_y < 1.0f)
-            corner->screen_y = 0.0f;
+    squash_top_corners(r);
 
     // Three compare-and-swap steps; equal heights are never swapped.
     Vertex* a = r.a;
