@@ -111,6 +111,48 @@ void draw_band(const Rasterizer& r, int32_t begin, int32_t end)
     }
 }
 
+// Where the bands meet: rows cut so that each band has about as much to
+// fill as the others (the rows of the show's scenes are far from evenly
+// filled), a triangle's row counted as its width plus the cost of walking
+// it. The first and last bands reach past the target, so
+// that every row any triangle covers is some band's. Where the cuts fall
+// changes no pixel.
+std::vector<int32_t> band_cuts(const Rasterizer& r, int parts)
+{
+    const int32_t rows = r.recorded_rows;
+    std::vector<int64_t> starting(static_cast<size_t>(rows) + 1, 0);
+    constexpr int64_t ROW_WALK_PIXELS = 16;
+    for (const RecordedTriangle& t : r.recorded) {
+        const int32_t first = std::clamp(t.first_row, 0, rows);
+        const int32_t end = std::clamp(t.end_row, 0, rows);
+        const float left = std::min({t.corner[0].screen_x, t.corner[1].screen_x, t.corner[2].screen_x});
+        const float right = std::max({t.corner[0].screen_x, t.corner[1].screen_x, t.corner[2].screen_x});
+        const float width = right - left;  // false for a width that is not a number
+        const int64_t cost = ROW_WALK_PIXELS + (width > 0.0f && width < 65536.0f ? static_cast<int64_t>(width) : 0);
+        starting[first] += cost;
+        starting[end] -= cost;
+    }
+    int64_t total = 0, active = 0;
+    std::vector<int64_t> walked(static_cast<size_t>(rows) + 1, 0);  // the cost of the rows above each row
+    for (int32_t y = 0; y < rows; ++y) {
+        active += starting[y];
+        walked[y] = total;
+        total += active + 1;  // an empty row still costs a little
+    }
+    walked[rows] = total;
+    std::vector<int32_t> cuts(static_cast<size_t>(parts) + 1);
+    cuts[0] = INT32_MIN;
+    cuts[parts] = INT32_MAX;
+    int32_t y = 0;
+    for (int part = 1; part < parts; ++part) {
+        const int64_t share = total * part / parts;
+        while (y < rows && walked[y + 1] <= share)
+            ++y;
+        cuts[part] = std::max(y, cuts[part - 1] == INT32_MIN ? 0 : cuts[part - 1]);
+    }
+    return cuts;
+}
+
 } // namespace
 
 void raster_begin_bands(Rasterizer& r)
@@ -127,16 +169,8 @@ void raster_draw_bands(Rasterizer& r)
     r.recording = false;
     if (!r.recorded.empty()) {
         const int parts = r.forms.pool->threads();
-        const int32_t rows = r.recorded_rows;
-        // The first and last bands reach past the target, so that every
-        // row any triangle covers is some band's.
-        r.forms.pool->run(parts, [&](int part) {
-            const int32_t begin =
-                part == 0 ? INT32_MIN : static_cast<int32_t>(static_cast<int64_t>(rows) * part / parts);
-            const int32_t end =
-                part == parts - 1 ? INT32_MAX : static_cast<int32_t>(static_cast<int64_t>(rows) * (part + 1) / parts);
-            draw_band(r, begin, end);
-        });
+        const std::vector<int32_t> cuts = band_cuts(r, parts);
+        r.forms.pool->run(parts, [&](int part) { draw_band(r, cuts[part], cuts[part + 1]); });
     }
     r.recorded.clear();
 }
