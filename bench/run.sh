@@ -89,7 +89,7 @@ figure() { sed -e 's/,"groups".*//' -e "s/.*\"$2\":\([-0-9.]*\).*/\1/" "$1"; }
     done
     awk '
         FNR == 1 { file++ }
-        { fps = $NF; $NF = ""; key = $0
+        { fps = $NF; $NF = ""; key = $0; sub(/ +$/, "", key)
           if (!(key in seen)) { seen[key] = 1; order[++n] = key }
           cell[key, file] = fps }
         END {

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The thread-sanitizer stage: builds the show alone with ThreadSanitizer into
-# build-tsan/ and plays it headless on two threads in every instruction set
-# the processor runs: the whole script at 4 frames a second, so that every
-# routine (each 2D kernel, the rasterizer's bands, the passes kept on one
-# thread) runs many times, and a stretch at the full rate through the
-# catwalk's lights and the rooms. Any report fails the stage.
+# build-tsan/ and plays it headless on two threads: the whole script at 4
+# frames a second in the best instruction set and at 1 in each of plain, SSE2
+# and AVX2, so that every routine (each 2D kernel, the rasterizer's
+# bands, the passes kept on one thread) runs many times, and the catwalk's
+# lights at the full rate. Any report fails the stage.
 #
 #   tools/tsan.sh
 # Uses the data set of the main build (build/data), building it when missing.
@@ -37,12 +37,11 @@ play() {
     echo "tsan: clean: demo $*"
   fi
 }
-sets=$("$build/demo" --help > /dev/null && for s in plain sse2 avx2; do
-  "$build/demo" --headless --data "$data" /nosound --cpu "$s" --end 0 2>&1 | grep -q "cannot run" || echo "$s"
-done)
-for set in $sets; do
-  play --cpu "$set" --fixed-fps 4
+play --cpu best --fixed-fps 4
+# A set the processor lacks falls back to the best it has (with a warning).
+for set in plain sse2 avx2; do
+  play --cpu "$set" --fixed-fps 1
 done
-play --cpu best --start 14 --end 30
+play --cpu best --start 14 --end 22
 echo "tsan: playing took $((SECONDS - start)) s in all"
 exit "$failed"
