@@ -21,7 +21,6 @@ struct Frames {
             a[i] = rng() & 0x00FFFFFF;
             b[i] = rng() & 0x00FFFFFF;
         }
-        select_blenders(320, 240, 1);  // builds the product table
     }
 };
 

@@ -36,7 +36,6 @@ struct Inputs {
             t = rng() & 0x00FFFFFF;
         for (uint32_t& p : picture)
             p = rng() & 0x00FFFFFF;
-        select_blenders(320, 240, 1);
         build_distortion_tables(*distortion);
         particle_burst_setup(*burst);
     }
@@ -235,14 +234,13 @@ void colour_keyed(benchmark::State& state)
 void particles(benchmark::State& state)
 {
     Inputs& in = inputs();
-    mmx_enabled = static_cast<int>(state.range(0));
+    const KernelForms forms{state.range(0) ? best_instruction_set() : InstructionSet::plain};
     float t = 0;
     for (auto _ : state) {
-        particle_burst_draw(*in.burst, in.frame.data(), 0.5f * t, 0, t, 0, 125, 200, 384 + 100 * t);
+        particle_burst_draw(forms, *in.burst, in.frame.data(), 0.5f * t, 0, t, 0, 125, 200, 384 + 100 * t);
         t += 0.02f;
         benchmark::ClobberMemory();
     }
-    mmx_enabled = 0;
     state.SetItemsProcessed(state.iterations() * particle_count);
 }
 

@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
 # Runs the kernel benchmarks and the whole show's --bench, once with the fast
-# set and once with the plain set ("/nommx"), and writes one table of the
-# results (Markdown) to standard output and to build/bench/results.md.
-# Arguments go to the kernel benchmarks, e.g. --benchmark_filter=fade.
+# set and once with the plain set ("/nommx"), then the whole show in every
+# instruction set this processor runs on one and on two threads, and writes
+# two tables of the results (Markdown) to standard output and to
+# build/bench/results.md.
+# Arguments go to the kernel benchmarks, e.g. --benchmark_filter=fade;
+# CORVANE_SHOW_END=S times only the show's first S seconds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${CORVANE_BUILD:-build}
 out="$build/bench/results.md"
 [ -x "$build/bench/corvane_bench" ] && [ -x "$build/demo" ] || { echo "Build first: tools/build.sh" >&2; exit 1; }
+show=(--bench)
+[ -z "${CORVANE_SHOW_END:-}" ] || show+=(--end "$CORVANE_SHOW_END")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -15,9 +20,20 @@ echo "Kernel benchmarks..." >&2
 "$build/bench/corvane_bench" --benchmark_format=csv "$@" > "$work/kernels.csv" 2> "$work/kernels.err" \
     || { cat "$work/kernels.err" >&2; exit 1; }
 echo "The whole show, fast set..." >&2
-"$build/demo" --bench > "$work/fast.json"
+"$build/demo" "${show[@]}" > "$work/fast.json"
 echo "The whole show, plain set (/nommx)..." >&2
-"$build/demo" --bench /nommx > "$work/plain.json"
+"$build/demo" "${show[@]}" /nommx > "$work/plain.json"
+runs=()
+for set in plain sse2 avx2; do
+    for threads in 1 2; do
+        echo "The whole show, --cpu $set --threads $threads..." >&2
+        # A set this processor lacks is said on standard error and left out.
+        if "$build/demo" "${show[@]}" --cpu "$set" --threads "$threads" > "$work/$set-$threads.json" 2> "$work/err" &&
+            ! grep -q "cannot run" "$work/err"; then
+            runs+=("$set-$threads")
+        fi
+    done
+done
 
 # One number from the top level of a --bench line (the groups come after it).
 figure() { sed -e 's/,"groups".*//' -e "s/.*\"$2\":\([-0-9.]*\).*/\1/" "$1"; }
@@ -58,5 +74,30 @@ figure() { sed -e 's/,"groups".*//' -e "s/.*\"$2\":\([-0-9.]*\).*/\1/" "$1"; }
             }
             for (i = 1; i <= m; i++) printf "| %s (us) | %.2f | | |\n", other[i], alone[other[i]]
         }' "$work/kernels.csv"
+    # Frames per second of each stretch of the script, one column per run.
+    echo
+    printf '| stretch (s) |'
+    for r in "${runs[@]}"; do printf ' %s |' "${r%-*}, ${r##*-} thread$([ "${r##*-}" = 1 ] || echo s)"; done
+    echo
+    printf '|---|'
+    for r in "${runs[@]}"; do printf -- '---:|'; done
+    echo
+    for r in "${runs[@]}"; do
+        grep -o '{"start":[^}]*}' "$work/$r.json" |
+            sed 's/.*"start":\([-0-9.]*\),"end":\([-0-9.]*\).*"fps":\([-0-9.]*\).*/\1-\2 \3/' > "$work/$r.groups"
+        printf 'whole show %s\n' "$(figure "$work/$r.json" fps)" >> "$work/$r.groups"
+    done
+    awk '
+        FNR == 1 { file++ }
+        { fps = $NF; $NF = ""; key = $0; sub(/ +$/, "", key)
+          if (!(key in seen)) { seen[key] = 1; order[++n] = key }
+          cell[key, file] = fps }
+        END {
+            for (i = 1; i <= n; i++) {
+                printf "| %s |", order[i]
+                for (f = 1; f <= file; f++) printf " %.0f |", cell[order[i], f]
+                printf "\n"
+            }
+        }' $(for r in "${runs[@]}"; do echo "$work/$r.groups"; done)
 } | tee "$out"
 echo "Written to $out" >&2

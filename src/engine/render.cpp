@@ -11,6 +11,7 @@
 #include "engine/scene.h"
 #include "engine/view.h"
 #include "raster/mode_word.h"
+#include "raster/raster.h"
 
 namespace {
 
@@ -199,21 +200,28 @@ void view_sort(View* view, int sort)
         sort_faces(view->face_list, 0, view_listed_count(view) - 1);
 }
 
+// A view's triangles are handed to the rasterizer in order and drawn in
+// bands of rows once all are handed over (at once on one thread).
 void view_draw(View* view, Rasterizer& raster)
 {
+    raster_begin_bands(raster);
     for (int i = view_listed_count(view) - 1; i >= 0; --i)
         draw_face(raster, view, view->face_list[i]);
+    raster_draw_bands(raster);
 }
 
 void view_draw_forward(View* view, Rasterizer& raster)
 {
+    raster_begin_bands(raster);
     const int count = view_listed_count(view);
     for (int i = 0; i < count; ++i)
         draw_face(raster, view, view->face_list[i]);
+    raster_draw_bands(raster);
 }
 
 void view_draw_chained(View* view, Rasterizer& raster)
 {
+    raster_begin_bands(raster);
     const int count = view_listed_count(view);
     for (int i = 0; i < count; ++i) {
         Face* first = view->face_list[i];
@@ -230,4 +238,5 @@ void view_draw_chained(View* view, Rasterizer& raster)
                 clip_and_draw_triangle(raster, view, m, face->vertex, clip_mask);
         }
     }
+    raster_draw_bands(raster);
 }

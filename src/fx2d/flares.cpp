@@ -111,7 +111,7 @@ int flare_update(Flare* flare, int visible, float t)
     return 1;
 }
 
-void draw_flare_projected(const FlareSet& set, uint32_t* frame, Flare* flare, const Vec3* eye,
+void draw_flare_projected(const KernelForms& forms, const FlareSet& set, uint32_t* frame, Flare* flare, const Vec3* eye,
                           const FlareProjection* projection, float t, int with_ghosts)
 {
     // Beside or behind the eye (or not a number): nothing changes.
@@ -143,7 +143,7 @@ void draw_flare_projected(const FlareSet& set, uint32_t* frame, Flare* flare, co
 
     const Vec3& colour = flare->light->colour;
     const float size = flare->intensity * p.scale_x * d;
-    draw_sprite_tinted(p.centre_x + sx, p.centre_y - sy, size, size, frame, set.glow, flare_glow_side, flare_glow_side,
+    draw_sprite_tinted(forms, p.centre_x + sx, p.centre_y - sy, size, size, frame, set.glow, flare_glow_side, flare_glow_side,
                        colour.x, colour.y, colour.z);
     if (!with_ghosts)
         return;
@@ -152,16 +152,16 @@ void draw_flare_projected(const FlareSet& set, uint32_t* frame, Flare* flare, co
         if (!ghost.pixels)
             continue;
         const float f = ghost.position_factor;
-        draw_sprite_tinted(p.centre_x + f * sx, p.centre_y - f * sy, ghost.size * k, ghost.size * k, frame,
+        draw_sprite_tinted(forms, p.centre_x + f * sx, p.centre_y - f * sy, ghost.size * k, ghost.size * k, frame,
                            ghost.pixels, ghost.width, ghost.height, colour.x, colour.y, colour.z);
     }
 }
 
-void draw_flare(const FlareSet& set, uint32_t* frame, Flare* flare, const View* view, float t, int with_ghosts)
+void draw_flare(const KernelForms& forms, const FlareSet& set, uint32_t* frame, Flare* flare, const View* view, float t, int with_ghosts)
 {
     Vec3 eye;
     mat_transform_point(&flare->light->position, &view->camera_matrix, &eye);
     FlareProjection projection{view->width,   view->height,  view->centre_x,     view->centre_y,
                                view->scale_x, view->scale_y, view->depth_buffer, view->pitch};
-    draw_flare_projected(set, frame, flare, &eye, &projection, t, with_ghosts);
+    draw_flare_projected(forms, set, frame, flare, &eye, &projection, t, with_ghosts);
 }

@@ -9,6 +9,7 @@
 #include "engine/scene.h"
 #include "engine/vec_math.h"
 #include "fx2d/picture_source.h"
+#include "platform/kernel_forms.h"
 
 struct View;
 
@@ -70,13 +71,13 @@ struct FlareProjection {
 // the fade, and draws the glow and, when with_ghosts, the nine ghosts into
 // the 320 x 240 frame with the set's pictures. A light at z <= 0 leaves
 // everything untouched.
-void draw_flare_projected(const FlareSet& set, uint32_t* frame, Flare* flare, const Vec3* eye,
+void draw_flare_projected(const KernelForms& forms, const FlareSet& set, uint32_t* frame, Flare* flare, const Vec3* eye,
                           const FlareProjection* projection, float t, int with_ghosts);
 
 // The flare of a light of the scene that `view` has just drawn into `frame`:
 // the light is taken into the view's camera space and tested against the
 // view's projection and depth buffer.
-void draw_flare(const FlareSet& set, uint32_t* frame, Flare* flare, const View* view, float t, int with_ghosts);
+void draw_flare(const KernelForms& forms, const FlareSet& set, uint32_t* frame, Flare* flare, const View* view, float t, int with_ghosts);
 
 // The fade step alone: flips the flag in the frame where visibility
 // changes, else grows or shrinks the intensity by 13 maxima per second.

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "timeline/blenders.h"
+#include "platform/worker_pool.h"
 
 #if !defined(__SSE2__)
 #error "the fast fill needs SSE2"
@@ -40,12 +40,20 @@ void fill_buffer32_mmx(void* buffer, uint32_t value, int byte_count)
         std::memcpy(bytes + i * 4, &value, 4);
 }
 
-void fill_buffer32(void* buffer, uint32_t value, int byte_count)
+void fill_buffer32(const KernelForms& forms, void* buffer, uint32_t value, int byte_count)
 {
-    if (mmx_enabled)
-        fill_buffer32_mmx(buffer, value, byte_count);
-    else
-        fill_buffer32_plain(buffer, value, byte_count);
+    // Shared out in whole cache lines of words; the words are the same
+    // whoever stores them.
+    constexpr int LINE_WORDS = 16;
+    constexpr int MIN_PIECE_WORDS = 8192;
+    uint32_t* words = static_cast<uint32_t*>(buffer);
+    split_run(forms, byte_count > 0 ? byte_count / 4 : 0, LINE_WORDS, MIN_PIECE_WORDS, [&](int begin, int end) {
+        const int bytes = (end - begin) * 4;
+        if (forms.fast())
+            fill_buffer32_mmx(words + begin, value, bytes);
+        else
+            fill_buffer32_plain(words + begin, value, bytes);
+    });
 }
 
 void copy_colour_keyed(uint32_t* destination, const uint32_t* source, uint32_t key, int count)

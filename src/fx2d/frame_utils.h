@@ -4,9 +4,11 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/kernel_forms.h"
+
 // Stores value into every whole 32-bit word of the first byte_count bytes of
-// buffer; a count of 0 or less stores nothing. Follows mmx_enabled.
-void fill_buffer32(void* buffer, uint32_t value, int byte_count);
+// buffer; a count of 0 or less stores nothing. In the forms in use.
+void fill_buffer32(const KernelForms& forms, void* buffer, uint32_t value, int byte_count);
 void fill_buffer32_plain(void* buffer, uint32_t value, int byte_count);
 // 64 bytes per step, then the remaining whole words one by one.
 void fill_buffer32_mmx(void* buffer, uint32_t value, int byte_count);

@@ -175,7 +175,7 @@ int particle_burst_morph(const ParticleBurst& burst, float phase, Vec3* out)
     return n_points;
 }
 
-void particle_burst_draw(ParticleBurst& burst, uint32_t* frame, float ax, float ay, float az, float tx, float ty,
+void particle_burst_draw(const KernelForms& forms, ParticleBurst& burst, uint32_t* frame, float ax, float ay, float az, float tx, float ty,
                          float tz, float phase)
 {
     Matrix4 m;
@@ -204,6 +204,6 @@ void particle_burst_draw(ParticleBurst& burst, uint32_t* frame, float ax, float 
         p.y = static_cast<float>((87.0 / p.z) * p.y);
         const float size = 1740.0f / p.z;
         const uint32_t* sprite = burst.sprites + burst.slots[i] * sprite_pixels;
-        draw_sprite_add(p.x + 160.0f, p.y + 120.0f, size, size, frame, sprite, sprite_side, sprite_side);
+        draw_sprite_add(forms, p.x + 160.0f, p.y + 120.0f, size, size, frame, sprite, sprite_side, sprite_side);
     }
 }

@@ -6,6 +6,7 @@
 
 #include "engine/vec_math.h"
 #include "fx2d/picture_source.h"
+#include "platform/kernel_forms.h"
 
 constexpr int particle_shape_points = 220;
 constexpr int particle_shape_count = 8;
@@ -42,7 +43,7 @@ int particle_burst_setup(ParticleBurst& burst, PictureReader reader = loader_pic
 // Adds the burst onto a 320 x 240 frame: ax, ay, az are Euler angles in
 // radians, tx, ty, tz a translation, phase the position in the 1024-unit
 // cycle of shapes.
-void particle_burst_draw(ParticleBurst& burst, uint32_t* frame, float ax, float ay, float az, float tx, float ty,
+void particle_burst_draw(const KernelForms& forms, ParticleBurst& burst, uint32_t* frame, float ax, float ay, float az, float tx, float ty,
                          float tz, float phase);
 
 // One pass of the morph at `phase` (wrapped into 0..1023): writes 220 points

@@ -254,19 +254,19 @@ void draw_sprite_tinted_mmx(float x, float y, float w, float h, uint32_t* destin
 
 // ---- Dispatch --------------------------------------------------------------
 
-void draw_sprite_add(float x, float y, float w, float h, uint32_t* destination, const uint32_t* sprite,
+void draw_sprite_add(const KernelForms& forms, float x, float y, float w, float h, uint32_t* destination, const uint32_t* sprite,
                      int sprite_width, int sprite_height)
 {
-    if (mmx_enabled)
+    if (forms.fast())
         draw_sprite_add_mmx(x, y, w, h, destination, sprite, sprite_width, sprite_height);
     else
         draw_sprite_add_plain(x, y, w, h, destination, sprite, sprite_width, sprite_height);
 }
 
-void draw_sprite_tinted(float x, float y, float w, float h, uint32_t* destination, const uint32_t* sprite,
+void draw_sprite_tinted(const KernelForms& forms, float x, float y, float w, float h, uint32_t* destination, const uint32_t* sprite,
                         int sprite_width, int sprite_height, float r, float g, float b)
 {
-    if (mmx_enabled)
+    if (forms.fast())
         draw_sprite_tinted_mmx(x, y, w, h, destination, sprite, sprite_width, sprite_height, r, g, b);
     else
         draw_sprite_tinted_plain(x, y, w, h, destination, sprite, sprite_width, sprite_height, r, g, b);

@@ -1,19 +1,21 @@
 // Sprites added onto a 320 x 240 frame: a picture scaled to any size and
 // centred on a point, each colour channel added with saturation, either as
 // it is or multiplied by a tint first. Plain and fast forms give the same
-// pixels; the fast one runs while mmx_enabled is set.
+// pixels; the fast one runs in the SSE2 and AVX2 sets.
 #pragma once
 #include <cstdint>
+
+#include "platform/kernel_forms.h"
 
 // x, y: centre; w, h: size in destination pixels. The destination is 320 x
 // 240 with a pitch of 320; its last column and last row are never written.
 // Sprites may be up to 32767 texels on a side. The byte above red of the
 // destination is left as it was.
-void draw_sprite_add(float x, float y, float w, float h, uint32_t* destination, const uint32_t* sprite,
+void draw_sprite_add(const KernelForms& forms, float x, float y, float w, float h, uint32_t* destination, const uint32_t* sprite,
                      int sprite_width, int sprite_height);
 // As draw_sprite_add, each texel channel first scaled by trunc(255 * tint)
 // / 256 (tints are clamped to 0..1).
-void draw_sprite_tinted(float x, float y, float w, float h, uint32_t* destination, const uint32_t* sprite,
+void draw_sprite_tinted(const KernelForms& forms, float x, float y, float w, float h, uint32_t* destination, const uint32_t* sprite,
                         int sprite_width, int sprite_height, float r, float g, float b);
 
 void draw_sprite_add_plain(float x, float y, float w, float h, uint32_t* destination, const uint32_t* sprite,

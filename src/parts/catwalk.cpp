@@ -27,8 +27,8 @@ int scene_pass(Show& show, uint32_t* frame, float k, int j, float m, bool copy_n
     Motion& motion = show.memory.motion;
     motion_unbind(&motion);
     uint32_t* light_frame = show.catwalk_frames.light_frame;
-    fill_buffer32(light_frame, LIGHT_FRAME_BASE, sizeof show.catwalk_frames.light_frame);
-    fill_buffer32(show.depth_frame, 0, sizeof show.depth_frame);
+    fill_buffer32(show.forms, light_frame, LIGHT_FRAME_BASE, sizeof show.catwalk_frames.light_frame);
+    fill_buffer32(show.forms, show.depth_frame, 0, sizeof show.depth_frame);
     view_set_cull(&show.main_view, CULL_BACK);
     view_set_cull(&show.light_view, CULL_BACK);
     view_set_target(&show.main_view, frame, show.depth_frame, FRAME_ROW_BYTES);
@@ -73,7 +73,7 @@ void light_the_frame(Show& show, uint32_t* frame, float m, const Light* first,
         cast_spot(show, first, first_picture);
     if (second)
         cast_spot(show, second, second_picture);
-    blend_multiply(frame, frame, show.catwalk_frames.light_frame, FRAME_PIXELS);
+    blend_multiply(show.forms, frame, frame, show.catwalk_frames.light_frame, FRAME_PIXELS);
 }
 
 } // namespace

@@ -68,7 +68,7 @@ void draw_city(Show& show, uint32_t* frame, float frame_time, int camera)
     View* view = &show.main_view;
     Scene* scene = &show.city;
 
-    fill_buffer32(show.depth_frame, 0, sizeof show.depth_frame);
+    fill_buffer32(show.forms, show.depth_frame, 0, sizeof show.depth_frame);
     view_set_cull(view, CULL_BACK);
     view_set_target(view, frame, show.depth_frame, FRAME_ROW_BYTES);
     const Camera* cam = scene_camera(scene, camera);
@@ -88,7 +88,7 @@ void draw_city(Show& show, uint32_t* frame, float frame_time, int camera)
 void city_scene(Show& show, const Cue& cue)
 {
     view_set_ambient(&show.main_view, CITY_AMBIENT, CITY_AMBIENT, CITY_AMBIENT);
-    fill_buffer32(cue.frame, 0, FRAME_ROW_BYTES * FRAME_HEIGHT);
+    fill_buffer32(show.forms, cue.frame, 0, FRAME_ROW_BYTES * FRAME_HEIGHT);
     view_set_fog(&show.main_view, 1);
     const CityShot shot = city_shot(cue.param, cue.t - cue.start);
     draw_city(show, cue.frame, shot.frame_time, shot.camera);

@@ -94,7 +94,7 @@ void dancefloor_scene(Show& show, const Cue& cue)
         start -= 7.0f;
         camera = 0;
     }
-    fill_buffer32(show.depth_frame, 0, sizeof show.depth_frame);
+    fill_buffer32(show.forms, show.depth_frame, 0, sizeof show.depth_frame);
     view_set_cull(&show.main_view, CULL_BACK);
     view_set_target(&show.main_view, cue.frame, show.depth_frame, FRAME_ROW_BYTES);
     if (memory.dance_floor)

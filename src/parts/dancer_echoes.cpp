@@ -58,7 +58,7 @@ void silhouette_echoes(Show& show, const Cue& cue)
     stamp_echoes(show.silhouettes, mask, cue.t);
     for (int i = 0; i < SILHOUETTE_PIXELS; ++i)
         target[i] = ECHO_COLOURS.of[mask[i]];
-    soften_frame(target, target);
+    soften_frame(show.forms, target, target);
     if (cue.param == 1)
-        blend_multiply(cue.frame, cue.frame, target, FRAME_PIXELS);
+        blend_multiply(show.forms, cue.frame, cue.frame, target, FRAME_PIXELS);
 }

@@ -124,7 +124,7 @@ void silhouette_warm_up(Show& show)
     view_set_cull(&show.main_view, CULL_BACK);
     view_set_target(&show.main_view, frame, show.depth_frame, FRAME_ROW_BYTES);
     for (int j = 0; j < WARM_UP_FRAMES; ++j) {
-        fill_buffer32(frame, 0xFFFFFFFF, sizeof show.scratch_frame[0]);
+        fill_buffer32(show.forms, frame, 0xFFFFFFFF, sizeof show.scratch_frame[0]);
         if (camera) {
             scene_animate(&show.catwalk, static_cast<float>(j));
             view_from_camera(&show.main_view, camera);
@@ -191,6 +191,13 @@ bool demo_init(Show& show, const DemoOptions& options)
 {
     // Every file there before any is read.
     check_data_files(show);
+
+    // The forms of the pixel kernels: chosen once, here, before anything is
+    // drawn, and handed to every kernel by the routines; the rasterizer
+    // keeps its own copy.
+    show.workers = std::make_unique<WorkerPool>(options.threads);
+    show.forms = KernelForms{options.instruction_set, show.workers.get()};
+    rasterizer_use_forms(show.raster, show.forms);
 
     // 1. Every entry marked as made.
     for (Picture*& p : show.picture_table)
@@ -331,10 +338,8 @@ bool demo_init(Show& show, const DemoOptions& options)
     show.scroller_background = picture_from_file(SCROLLER_BACKGROUND);
     require_2d_sizes(show);
 
-    // 19. The frame blenders.
-    select_blenders(FRAME_WIDTH, FRAME_HEIGHT, !options.fast_kernels);
 
-    // 20. The 2D effects' pictures and tables.
+    // 19. The 2D effects' pictures and tables.
     if (!load_flares(show.effects.flares))
         return false;
     particle_burst_setup(show.effects.burst);
@@ -345,12 +350,12 @@ bool demo_init(Show& show, const DemoOptions& options)
     if (!morph_load(&show.morph_grids, MORPH_FILE))
         fatal_error("MORPH file %s is not a morph grid file\n", MORPH_FILE);
 
-    // 21. The warp's row offsets.
+    // 20. The warp's row offsets.
     for (int row = 0; row < FRAME_HEIGHT; ++row)
         show.warp_row_table.rows[row] = row * FRAME_WIDTH;
     show.warp_row_table.height = FRAME_HEIGHT;
 
-    // 22. Nothing missing.
+    // 21. Nothing missing.
     if (!every_asset_made(show))
         return false;
     show_keep_setup_state(show);

@@ -1,12 +1,16 @@
 // The demo set-up: everything the show's routines draw with is loaded or
 // built here, once, into the show object, before the display opens.
 #pragma once
+#include "platform/cpu.h"
 
 struct Show;
 
 // What the set-up takes from the command line and the build.
 struct DemoOptions {
-    bool fast_kernels = true;  // the SSE2 forms of the blenders ("/nommx" turns them off)
+    // The pixel kernels' instruction set ("/nommx": plain) and the threads
+    // they share a frame's rows over (the calling one counted).
+    InstructionSet instruction_set = InstructionSet::plain;
+    int threads = 1;
     bool lite = false;         // the demo-lite build: the older lagged rotation
 };
 

@@ -25,7 +25,7 @@ ScrollerRows scroller_rows(int height, float p)
     return {first, first + r, end - first};
 }
 
-void add_scroller_rows(uint32_t* frame, const Picture* picture, float p)
+void add_scroller_rows(const KernelForms& forms, uint32_t* frame, const Picture* picture, float p)
 {
     if (!picture || !picture->pixels || picture->width != FRAME_WIDTH)
         return;
@@ -33,14 +33,14 @@ void add_scroller_rows(uint32_t* frame, const Picture* picture, float p)
     if (rows.count <= 0)
         return;
     uint32_t* to = frame + rows.first_frame_row * FRAME_WIDTH;
-    blend_add(to, to, picture->pixels + static_cast<size_t>(rows.first_picture_row) * FRAME_WIDTH,
+    blend_add(forms, to, to, picture->pixels + static_cast<size_t>(rows.first_picture_row) * FRAME_WIDTH,
               rows.count * FRAME_WIDTH);
 }
 
 void end_scroller(Show& show, const Cue& cue)
 {
-    fill_buffer32(cue.frame, 0, FRAME_PIXELS * sizeof(uint32_t));
-    add_scroller_rows(cue.frame, show.scroller_background, cue.progress);
-    smear_frame(cue.frame, static_cast<int>(32.0f * std::cos(4.0f * cue.t) + 44.0f));
-    add_scroller_rows(cue.frame, show.scroller_text, cue.progress);
+    fill_buffer32(show.forms, cue.frame, 0, FRAME_PIXELS * sizeof(uint32_t));
+    add_scroller_rows(show.forms, cue.frame, show.scroller_background, cue.progress);
+    smear_frame(show.forms, cue.frame, static_cast<int>(32.0f * std::cos(4.0f * cue.t) + 44.0f));
+    add_scroller_rows(show.forms, cue.frame, show.scroller_text, cue.progress);
 }

@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/kernel_forms.h"
+
 struct Show;
 struct Cue;
 struct Picture;
@@ -20,7 +22,7 @@ ScrollerRows scroller_rows(int height, float p);
 
 // Adds the visible rows of a 320-wide scroller picture onto the frame (no
 // picture, or one of another width: nothing).
-void add_scroller_rows(uint32_t* frame, const Picture* picture, float p);
+void add_scroller_rows(const KernelForms& forms, uint32_t* frame, const Picture* picture, float p);
 
 // Timeline routine: black, the background layer added and smeared, the text
 // added sharp over it.

@@ -266,9 +266,9 @@ void smear_frame_mmx(uint32_t* frame, int strength)
     SmearPass<true>(backward, frame, k).run();
 }
 
-void smear_frame(uint32_t* frame, int strength)
+void smear_frame(const KernelForms& forms, uint32_t* frame, int strength)
 {
-    if (mmx_enabled)
+    if (forms.fast())
         smear_frame_mmx(frame, strength);
     else
         smear_frame_plain(frame, strength);
@@ -345,9 +345,9 @@ void soften_frame_mmx(uint32_t* destination, const uint32_t* source)
     }
 }
 
-void soften_frame(uint32_t* destination, const uint32_t* source)
+void soften_frame(const KernelForms& forms, uint32_t* destination, const uint32_t* source)
 {
-    if (mmx_enabled)
+    if (forms.fast())
         soften_frame_mmx(destination, source);
     else
         soften_frame_plain(destination, source);
@@ -552,9 +552,9 @@ void radial_blur_mmx(uint32_t* frame, float centre_x, float centre_y, float step
     });
 }
 
-void radial_blur(uint32_t* frame, float centre_x, float centre_y, float step, float self_weight, float inner_weight)
+void radial_blur(const KernelForms& forms, uint32_t* frame, float centre_x, float centre_y, float step, float self_weight, float inner_weight)
 {
-    if (mmx_enabled)
+    if (forms.fast())
         radial_blur_mmx(frame, centre_x, centre_y, step, self_weight, inner_weight);
     else
         radial_blur_plain(frame, centre_x, centre_y, step, self_weight, inner_weight);

@@ -3,7 +3,7 @@
 #include "parts/grid_mappers.h"
 
 #include "display/frame.h"
-#include "timeline/blenders.h"
+#include "platform/worker_pool.h"
 
 #if !defined(__SSE2__)
 #error "the fast grid mapper needs SSE2"
@@ -52,14 +52,24 @@ inline int held(int n, int limit)
     return n < 0 ? 0 : (n > limit ? limit : n);
 }
 
-// Walks every cell: for each of its 8 rows, calls row(destination row
-// pointer, u, v, du, dv) for the 8 pixels from the left edge.
+// The rows of cells a mapper walks: all of them, or one thread's share.
+struct CellRows {
+    int begin = 0;
+    int end = grid_rows - 1;
+};
+
+// Walks every cell of the rows of cells asked for: for each of its 8 rows,
+// calls row(destination row pointer, u, v, du, dv) for the 8 pixels from the
+// left edge.
 template <typename Corners, typename Row>
-void walk_cells(uint32_t* destination, int cells_across, int cells_down, Corners get_corners, Row row)
+void walk_cells(uint32_t* destination, int cells_across, int cells_down, Corners get_corners, Row row,
+                CellRows rows = {})
 {
     cells_across = held(cells_across, grid_columns - 1);
     cells_down = held(cells_down, grid_rows - 1);
-    for (int cj = 0; cj < cells_down; ++cj)
+    if (rows.end < cells_down)
+        cells_down = rows.end;
+    for (int cj = rows.begin; cj < cells_down; ++cj)
         for (int ci = 0; ci < cells_across; ++ci) {
             const CellCorners c = get_corners(ci, cj);
             uint32_t lu = c.tl_u, lv = c.tl_v, ru = c.tr_u, rv = c.tr_v;
@@ -83,21 +93,35 @@ inline uint32_t texel_index(uint32_t u, uint32_t v)
 
 }
 
+namespace {
+
+void map_texture_plain(const MappingGrid& grid, uint32_t* destination, const uint32_t* texture, int cells_across,
+                       int cells_down, CellRows rows)
+{
+    walk_cells(
+        destination, cells_across, cells_down, texture_corners(grid),
+        [texture](uint32_t* d, uint32_t u, uint32_t v, uint32_t du, uint32_t dv) {
+            for (int x = 0; x < cell; ++x, u += du, v += dv)
+                d[x] = texture[texel_index(u, v)];
+        },
+        rows);
+}
+
+}
+
 void grid_map_texture_plain(const MappingGrid& grid, uint32_t* destination, const uint32_t* texture,
                             int cells_across, int cells_down)
 {
-    walk_cells(destination, cells_across, cells_down, texture_corners(grid),
-               [texture](uint32_t* d, uint32_t u, uint32_t v, uint32_t du, uint32_t dv) {
-                   for (int x = 0; x < cell; ++x, u += du, v += dv)
-                       d[x] = texture[texel_index(u, v)];
-               });
+    map_texture_plain(grid, destination, texture, cells_across, cells_down, {});
 }
 
 // The eight positions of a cell row are stepped in two registers of four
 // lanes and turned into texel indices together; the texels are then fetched
 // one by one.
-void grid_map_texture_mmx(const MappingGrid& grid, uint32_t* destination, const uint32_t* texture, int cells_across,
-                          int cells_down)
+namespace {
+
+void map_texture_mmx(const MappingGrid& grid, uint32_t* destination, const uint32_t* texture, int cells_across,
+                     int cells_down, CellRows rows)
 {
     const __m128i low_byte = _mm_set1_epi32(0xFF);
     const __m128i row_byte = _mm_set1_epi32(0xFF00);
@@ -120,16 +144,28 @@ void grid_map_texture_mmx(const MappingGrid& grid, uint32_t* destination, const 
                    _mm_store_si128(reinterpret_cast<__m128i*>(index + 4), indices(u1, v1));
                    for (int x = 0; x < cell; ++x)
                        d[x] = texture[index[x]];
-               });
+               }, rows);
 }
 
-void grid_map_texture(const MappingGrid& grid, uint32_t* destination, const uint32_t* texture, int cells_across,
+}
+
+void grid_map_texture_mmx(const MappingGrid& grid, uint32_t* destination, const uint32_t* texture, int cells_across,
+                          int cells_down)
+{
+    map_texture_mmx(grid, destination, texture, cells_across, cells_down, {});
+}
+
+void grid_map_texture(const KernelForms& forms, const MappingGrid& grid, uint32_t* destination, const uint32_t* texture, int cells_across,
                       int cells_down)
 {
-    if (mmx_enabled)
-        grid_map_texture_mmx(grid, destination, texture, cells_across, cells_down);
-    else
-        grid_map_texture_plain(grid, destination, texture, cells_across, cells_down);
+    // Each thread maps whole rows of cells; a cell's pixels are its own.
+    constexpr int MIN_CELL_ROWS = 4;
+    split_run(forms, held(cells_down, grid_rows - 1), 1, MIN_CELL_ROWS, [&](int begin, int end) {
+        if (forms.fast())
+            map_texture_mmx(grid, destination, texture, cells_across, cells_down, {begin, end});
+        else
+            map_texture_plain(grid, destination, texture, cells_across, cells_down, {begin, end});
+    });
 }
 
 void grid_map_frame(const MappingGrid& grid, uint32_t* destination, const uint32_t* source, int cells_across,

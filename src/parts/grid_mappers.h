@@ -5,11 +5,12 @@
 #include <cstdint>
 
 #include "fx2d/mapping_grid.h"
+#include "platform/kernel_forms.h"
 
 // Maps cells_across x cells_down cells (the show passes 40 x 30; larger
 // counts are held to that) from a 256 x 256 texture that repeats in both
-// directions. Follows mmx_enabled; both forms give the same pixels.
-void grid_map_texture(const MappingGrid& grid, uint32_t* destination, const uint32_t* texture, int cells_across,
+// directions. Follows the forms in use; both forms give the same pixels.
+void grid_map_texture(const KernelForms& forms, const MappingGrid& grid, uint32_t* destination, const uint32_t* texture, int cells_across,
                       int cells_down);
 void grid_map_texture_plain(const MappingGrid& grid, uint32_t* destination, const uint32_t* texture,
                             int cells_across, int cells_down);

@@ -75,21 +75,21 @@ void texture_warp_layers(Show& show, const Cue& cue)
     case 0:
     case 1:
         counter_flow(show, frame, vyn1, s0, cue.param == 0 ? blobtxt1 : window3, d);
-        blend_multiply(frame, frame, s0, FRAME_PIXELS);
+        blend_multiply(show.forms, frame, frame, s0, FRAME_PIXELS);
         if (cue.param == 0)
             return;
         if (p > 0.5f)
-            smear_frame(frame, static_cast<int>(128.0f - (p - 0.5f) * 2.0f * 128.0f));
+            smear_frame(show.forms, frame, static_cast<int>(128.0f - (p - 0.5f) * 2.0f * 128.0f));
         if (p > 0.75f)
-            smear_frame(frame, static_cast<int>(128.0f - (p - 0.75f) * 4.0f * 128.0f));
+            smear_frame(show.forms, frame, static_cast<int>(128.0f - (p - 0.75f) * 4.0f * 128.0f));
         if (p > 0.95f)
-            blend_fade(frame, frame, static_cast<int>(255.0f - (p - 0.95f) * 20.0f * 255.0f), FRAME_PIXELS);
+            blend_fade(show.forms, frame, frame, static_cast<int>(255.0f - (p - 0.95f) * 20.0f * 255.0f), FRAME_PIXELS);
         return;
     case 4: {
         uint32_t* s1 = show.scratch_frame[1];
         counter_flow(show, s0, vyn1, s1, blobtxt1, d);
-        blend_multiply(s0, s0, s1, FRAME_PIXELS);
-        blend_crossfade(frame, frame, s0, static_cast<int>(255.0f * p), FRAME_PIXELS);
+        blend_multiply(show.forms, s0, s0, s1, FRAME_PIXELS);
+        blend_crossfade(show.forms, frame, frame, s0, static_cast<int>(255.0f * p), FRAME_PIXELS);
         return;
     }
     default:
@@ -115,19 +115,19 @@ void blob_layers_with_faces(Show& show, const Cue& cue)
     case 0: {
         counter_flow(show, s[0], vyn1, s[1], blobtxt1, 40.0f * t);
         table_distortion_b(tables, s[3], meta1, t, 0);
-        blend_multiply(s[0], s[0], s[1], FRAME_PIXELS);
+        blend_multiply(show.forms, s[0], s[0], s[1], FRAME_PIXELS);
         grid_build_zoom(grid, 1.15f * p, 0.0f);
         if (p <= 0.5f) {
-            blend_multiply(s[0], s[0], dark, FRAME_PIXELS);
-            blend_add(s[0], s[0], light, FRAME_PIXELS);
+            blend_multiply(show.forms, s[0], s[0], dark, FRAME_PIXELS);
+            blend_add(show.forms, s[0], s[0], light, FRAME_PIXELS);
         } else {
             // The faces give way to the meta1 layer.
             const int f = static_cast<int>((p - 0.5f) * 2.0f * 255.0f);
-            blend_flash(s[2], dark, f, FRAME_PIXELS);
-            blend_fade(s[4], light, 255 - f, FRAME_PIXELS);
-            blend_multiply(s[0], s[0], s[2], FRAME_PIXELS);
-            blend_add(s[0], s[0], s[4], FRAME_PIXELS);
-            blend_crossfade(s[0], s[0], s[3], f, FRAME_PIXELS);
+            blend_flash(show.forms, s[2], dark, f, FRAME_PIXELS);
+            blend_fade(show.forms, s[4], light, 255 - f, FRAME_PIXELS);
+            blend_multiply(show.forms, s[0], s[0], s[2], FRAME_PIXELS);
+            blend_add(show.forms, s[0], s[0], s[4], FRAME_PIXELS);
+            blend_crossfade(show.forms, s[0], s[0], s[3], f, FRAME_PIXELS);
         }
         break;
     }
@@ -138,8 +138,8 @@ void blob_layers_with_faces(Show& show, const Cue& cue)
         counter_flow(show, s[0], vyn1, s[1], blobtxt1, 40.0f * t);
         table_distortion_b(tables, s[2], meta1, t, 0);
         grid_build_zoom(grid, 1.0f - p, 0.0f);
-        blend_multiply(s[0], s[0], s[1], FRAME_PIXELS);
-        blend_crossfade(s[0], s[0], s[2], static_cast<int>((1.0f - p) * 255.0f), FRAME_PIXELS);
+        blend_multiply(show.forms, s[0], s[0], s[1], FRAME_PIXELS);
+        blend_crossfade(show.forms, s[0], s[0], s[2], static_cast<int>((1.0f - p) * 255.0f), FRAME_PIXELS);
         break;
     default:
         break;
@@ -161,12 +161,12 @@ void cmap_tunnel_with_sparks(Show& show, const Cue& cue)
     if (!top)
         return;
     chrome_tunnel(show, frame, t, cue.param);
-    blend_multiply(frame, frame, top, FRAME_PIXELS);
-    fill_buffer32(sparks, 0, FRAME_PIXELS * sizeof(uint32_t));
-    particle_burst_draw(show.effects.burst, sparks, 0.5f * t, 0.0f, t, 0.0f, 125.0f, 200.0f, 384.0f);
+    blend_multiply(show.forms, frame, frame, top, FRAME_PIXELS);
+    fill_buffer32(show.forms, sparks, 0, FRAME_PIXELS * sizeof(uint32_t));
+    particle_burst_draw(show.forms, show.effects.burst, sparks, 0.5f * t, 0.0f, t, 0.0f, 125.0f, 200.0f, 384.0f);
     const SparkBlurWeights w = spark_blur_weights(t, cue.progress);
-    radial_blur(sparks, 160.0f, 175.0f, 0.16f, w.self, w.inner);
-    blend_add(frame, frame, sparks, FRAME_PIXELS);
+    radial_blur(show.forms, sparks, 160.0f, 175.0f, 0.16f, w.self, w.inner);
+    blend_add(show.forms, frame, frame, sparks, FRAME_PIXELS);
 }
 
 void texture_plane(Show& show, const Cue& cue)
@@ -192,7 +192,7 @@ void texture_plane(Show& show, const Cue& cue)
     default:
         break;
     }
-    blend_multiply(cue.frame, cue.frame, plane, FRAME_PIXELS);
+    blend_multiply(show.forms, cue.frame, cue.frame, plane, FRAME_PIXELS);
 }
 
 void grid_warp_layers(Show& show, const Cue& cue)
@@ -205,8 +205,8 @@ void grid_warp_layers(Show& show, const Cue& cue)
     if (!all_there(vyn1, blobtxt1))
         return;
     grid_build_wave(grid, t, 2.0f * t, 1.4f * t, 1.7f * std::sin(1.5f * (t - 103.0f)), t);
-    grid_map_texture(grid, cue.frame, vyn1, GRID_CELLS_ACROSS, GRID_CELLS_DOWN);
+    grid_map_texture(show.forms, grid, cue.frame, vyn1, GRID_CELLS_ACROSS, GRID_CELLS_DOWN);
     grid_build_wave(grid, t, t, 2.1f * t, 1.1f * std::sin(1.5f * (t + 103.0f)), -t);
-    grid_map_texture(grid, s0, blobtxt1, GRID_CELLS_ACROSS, GRID_CELLS_DOWN);
-    blend_multiply(cue.frame, cue.frame, s0, FRAME_PIXELS);
+    grid_map_texture(show.forms, grid, s0, blobtxt1, GRID_CELLS_ACROSS, GRID_CELLS_DOWN);
+    blend_multiply(show.forms, cue.frame, cue.frame, s0, FRAME_PIXELS);
 }

@@ -66,7 +66,7 @@ void cube_scene(Show& show, const Cue& cue)
     cube_place_balls(memory.balls, metaballs, cue.t, cue.progress);
 
     // Culling, light and fog stay as the part before left them.
-    fill_buffer32(show.depth_frame, 0, sizeof show.depth_frame);
+    fill_buffer32(show.forms, show.depth_frame, 0, sizeof show.depth_frame);
     view_set_target(view, cue.frame, show.depth_frame, FRAME_ROW_BYTES);
     const Vec3 eye{-15.0f, -22.5f, -15.0f}, centre{0.0f, 0.0f, 0.0f};
     mat_look_at(&eye, &centre, -0.2f, &view->camera_matrix);

@@ -67,7 +67,7 @@ void prepare_view(Show& show, uint32_t* frame)
     motion_unbind(&show.memory.motion);
     view_set_ambient(&show.main_view, 0.7f, 0.7f, 0.7f);
     view_set_fog(&show.main_view, 0);
-    fill_buffer32(show.depth_frame, 0, sizeof show.depth_frame);
+    fill_buffer32(show.forms, show.depth_frame, 0, sizeof show.depth_frame);
     view_set_cull(&show.main_view, CULL_BACK);
     view_set_target(&show.main_view, frame, show.depth_frame, FRAME_ROW_BYTES);
 }

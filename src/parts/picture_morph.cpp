@@ -189,8 +189,8 @@ void warp_triangle(const WarpRowTable& rows, const MorphCorner* c1, const MorphC
     }
 }
 
-void picture_morph(const MorphGrids& grids, const WarpRowTable& rows, uint32_t* out, uint32_t* work,
-                   const uint32_t* a, const uint32_t* b, float x)
+void picture_morph(const KernelForms& forms, const MorphGrids& grids, const WarpRowTable& rows, uint32_t* out,
+                   uint32_t* work, const uint32_t* a, const uint32_t* b, float x)
 {
     if (!(x > 0.0f))
         x = 0.0f;
@@ -202,5 +202,5 @@ void picture_morph(const MorphGrids& grids, const WarpRowTable& rows, uint32_t* 
     };
     morph_draw_forward(grids, x, a, out, warp);
     morph_draw_backward(grids, 1.0f - x, b, work, warp);
-    blend_crossfade(out, out, work, static_cast<int>(x * 255.0f), FRAME_PIXELS);
+    blend_crossfade(forms, out, out, work, static_cast<int>(x * 255.0f), FRAME_PIXELS);
 }

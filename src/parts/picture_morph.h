@@ -5,13 +5,14 @@
 
 #include "loaders/morph.h"
 #include "parts/demo_assets.h"
+#include "platform/kernel_forms.h"
 
 // Warps A (its features at grid A) and B (at grid B) onto the grid a
 // fraction x of the way from A's grid to B's (x clamped to 0..1): A into
 // `out`, B into `work`, then `out` becomes their cross-fade at level
 // trunc(255 x). Pixels outside the grid keep what the frames held.
-void picture_morph(const MorphGrids& grids, const WarpRowTable& rows, uint32_t* out, uint32_t* work,
-                   const uint32_t* a, const uint32_t* b, float x);
+void picture_morph(const KernelForms& forms, const MorphGrids& grids, const WarpRowTable& rows, uint32_t* out,
+                   uint32_t* work, const uint32_t* a, const uint32_t* b, float x);
 
 // One side of a triangle from its upper to its lower corner, at the current
 // row: its x, and the source position (u, v) along it in pixels.

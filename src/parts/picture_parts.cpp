@@ -73,10 +73,10 @@ void picture_zoom_in(Show& show, const Cue& cue)
         copy_over(cue.frame, kdouble);
         return;
     }
-    fill_buffer32(cue.frame, 0, FRAME_PIXELS * sizeof(uint32_t));
+    fill_buffer32(show.forms, cue.frame, 0, FRAME_PIXELS * sizeof(uint32_t));
     picture_zoom_add(cue.frame, kdouble, p * 2.0f * FRAME_WIDTH);
     if (p < 0.25f)
-        blend_flash(cue.frame, cue.frame, static_cast<int>(255.0f - 4.0f * 255.0f * p), FRAME_PIXELS);
+        blend_flash(show.forms, cue.frame, cue.frame, static_cast<int>(255.0f - 4.0f * 255.0f * p), FRAME_PIXELS);
 }
 
 void face_crossfade(Show& show, const Cue& cue)
@@ -89,16 +89,16 @@ void face_crossfade(Show& show, const Cue& cue)
         return;
     if (p < 0.2f) {
         uint32_t* layer = show.scratch_frame[0];
-        blend_flash(layer, dark, static_cast<int>(255.0f - 5.0f * 255.0f * p), FRAME_PIXELS);
-        blend_multiply(frame, frame, layer, FRAME_PIXELS);
+        blend_flash(show.forms, layer, dark, static_cast<int>(255.0f - 5.0f * 255.0f * p), FRAME_PIXELS);
+        blend_multiply(show.forms, frame, frame, layer, FRAME_PIXELS);
     } else if (p < 0.4f) {
         uint32_t* layer = show.scratch_frame[1];
-        blend_fade(layer, light, static_cast<int>((p - 0.2f) * 5.0f * 255.0f), FRAME_PIXELS);
-        blend_multiply(frame, frame, dark, FRAME_PIXELS);
-        blend_add(frame, frame, layer, FRAME_PIXELS);
+        blend_fade(show.forms, layer, light, static_cast<int>((p - 0.2f) * 5.0f * 255.0f), FRAME_PIXELS);
+        blend_multiply(show.forms, frame, frame, dark, FRAME_PIXELS);
+        blend_add(show.forms, frame, frame, layer, FRAME_PIXELS);
     } else {
-        blend_multiply(frame, frame, dark, FRAME_PIXELS);
-        blend_add(frame, frame, light, FRAME_PIXELS);
+        blend_multiply(show.forms, frame, frame, dark, FRAME_PIXELS);
+        blend_add(show.forms, frame, frame, light, FRAME_PIXELS);
     }
 }
 
@@ -113,17 +113,17 @@ void kshy_picture(Show& show, const Cue& cue)
     if (cue.param == 1) {
         if (p < 0.1f) {
             uint32_t* layer = show.scratch_frame[0];
-            blend_fade(layer, second, static_cast<int>(10.0f * 255.0f * p), FRAME_PIXELS);
-            blend_add(frame, frame, layer, FRAME_PIXELS);
+            blend_fade(show.forms, layer, second, static_cast<int>(10.0f * 255.0f * p), FRAME_PIXELS);
+            blend_add(show.forms, frame, frame, layer, FRAME_PIXELS);
         } else {
-            blend_add(frame, frame, second, FRAME_PIXELS);
+            blend_add(show.forms, frame, frame, second, FRAME_PIXELS);
         }
     } else if (cue.param == 0) {
-        blend_add(frame, frame, first, FRAME_PIXELS);
+        blend_add(show.forms, frame, frame, first, FRAME_PIXELS);
         if (p > 0.5f)
-            smear_frame(frame, kshy_smear_strength(p));
+            smear_frame(show.forms, frame, kshy_smear_strength(p));
         if (p > 0.95f)
-            blend_fade(frame, frame, static_cast<int>(255.0f - (p - 0.95f) * 10.0f * 2.0f * 255.0f), FRAME_PIXELS);
+            blend_fade(show.forms, frame, frame, static_cast<int>(255.0f - (p - 0.95f) * 10.0f * 2.0f * 255.0f), FRAME_PIXELS);
     }
 }
 
@@ -134,9 +134,9 @@ void kshy_morph(Show& show, const Cue& cue)
     if (!first || !second)
         return;
     uint32_t* out = show.scratch_frame[1];
-    picture_morph(show.morph_grids, show.warp_row_table, out, show.scratch_frame[0], first, second,
+    picture_morph(show.forms, show.morph_grids, show.warp_row_table, out, show.scratch_frame[0], first, second,
                   1.0f - cue.progress);
-    blend_add(cue.frame, cue.frame, out, FRAME_PIXELS);
+    blend_add(show.forms, cue.frame, cue.frame, out, FRAME_PIXELS);
 }
 
 void credits_caption(Show& show, const Cue& cue)
@@ -165,9 +165,9 @@ void end_picture(Show& show, const Cue& cue)
         return;
     const int level = static_cast<int>(255.0f * cue.progress);
     if (cue.param == 1)
-        blend_crossfade(cue.frame, cue.frame, last, level, FRAME_PIXELS);
+        blend_crossfade(show.forms, cue.frame, cue.frame, last, level, FRAME_PIXELS);
     else if (cue.param == 2)
-        blend_crossfade(cue.frame, cue.frame, last, 255 - level, FRAME_PIXELS);
+        blend_crossfade(show.forms, cue.frame, cue.frame, last, 255 - level, FRAME_PIXELS);
     else
         copy_over(cue.frame, last);
 }

@@ -24,6 +24,8 @@
 #include "parts/silhouettes.h"
 #include "parts/sprite_overlays.h"
 #include "parts/twisting_object.h"
+#include "platform/kernel_forms.h"
+#include "platform/worker_pool.h"
 #include "raster/raster.h"
 #include "timeline/timeline.h"
 
@@ -100,6 +102,10 @@ struct Show {
     Scene metaballs{};    // built empty, filled by the mesher every frame
 
     // --- What the routines draw with.
+    // The forms of the pixel kernels in use and the workers they share rows
+    // with, chosen by the set-up; every kernel call is handed `forms`.
+    std::unique_ptr<WorkerPool> workers;
+    KernelForms forms;
     Rasterizer raster;
     ProjectedLight projector;
     // 320 x 240 with room for 3000 faces: every 3D part draws through it.

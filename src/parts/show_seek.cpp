@@ -73,7 +73,7 @@ void show_seek(Show& show, uint32_t* work_frame, float t, float step)
         std::fill(work_frame, work_frame + FRAME_PIXELS, 0u);
     }
     for (size_t i = from; i < whole; ++i) {
-        timeline_step(show, work_frame, times[i]);
+        timeline_step(show, show.forms, work_frame, times[i]);
         const size_t done = i + 1;
         if (done % CHECKPOINT_SPACING == 0 &&
             std::none_of(kept.begin(), kept.end(), [done](const ReplayCheckpoint& c) { return c.times.size() == done; }))
@@ -81,5 +81,5 @@ void show_seek(Show& show, uint32_t* work_frame, float t, float step)
                                             std::vector<float>(times.begin(), times.begin() + static_cast<long>(done))});
     }
     if (!times.empty())
-        timeline_step(show, work_frame, times.back());
+        timeline_step(show, show.forms, work_frame, times.back());
 }

@@ -94,15 +94,15 @@ void spark_overlay(Show& show, const Cue& cue)
     const float p = cue.progress;
     SparkMemory& memory = show.memory.sparks;
     uint32_t* sparks = show.scratch_frame[0];
-    fill_buffer32(sparks, 0, FRAME_PIXELS * sizeof(uint32_t));
+    fill_buffer32(show.forms, sparks, 0, FRAME_PIXELS * sizeof(uint32_t));
     if (!memory.keys_built) {
         memory.keys_built = true;
         pulse_keys_build(memory.keys, SPARK_PULSES, PULSE_PERIOD, PULSE_RISE, PULSE_FALL, PULSE_PEAK, 0.0f);
     }
-    particle_burst_draw(show.effects.burst, sparks, 0.5f * t, 5.0f * p, t, 0.0f, 0.0f, 160.0f,
+    particle_burst_draw(show.forms, show.effects.burst, sparks, 0.5f * t, 5.0f * p, t, 0.0f, 0.0f, 160.0f,
                         2500.0f * p + 384.0f);
     const float step = pulse_keys_eval(memory.keys, SPARK_PULSES, t, cue.start) + BLUR_BASE_STEP;
-    radial_blur(sparks, 160.0f, 120.0f, step, 0.45f, 0.85f);
-    soften_frame(sparks, sparks);
-    blend_add(cue.frame, cue.frame, sparks, FRAME_PIXELS);
+    radial_blur(show.forms, sparks, 160.0f, 120.0f, step, 0.45f, 0.85f);
+    soften_frame(show.forms, sparks, sparks);
+    blend_add(show.forms, cue.frame, cue.frame, sparks, FRAME_PIXELS);
 }

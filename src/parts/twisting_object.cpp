@@ -67,7 +67,7 @@ void dings_scene(Show& show, const Cue& cue)
     }
 
     View* view = &show.main_view;
-    fill_buffer32(show.depth_frame, 0, sizeof show.depth_frame);
+    fill_buffer32(show.forms, show.depth_frame, 0, sizeof show.depth_frame);
     view_set_ambient(view, 0.2f, 0.2f, 0.2f);
     view_set_cull(view, CULL_BACK);
     view_set_target(view, cue.frame, show.depth_frame, FRAME_ROW_BYTES);
@@ -93,7 +93,7 @@ void dings_scene(Show& show, const Cue& cue)
 
     const FlareSet& flares = show.effects.flares;
     if (memory.flare_a.light)
-        draw_flare(flares, cue.frame, &memory.flare_a, view, t, 1);
+        draw_flare(show.forms, flares, cue.frame, &memory.flare_a, view, t, 1);
     if (memory.flare_b.light)
-        draw_flare(flares, cue.frame, &memory.flare_b, view, t, 0);
+        draw_flare(show.forms, flares, cue.frame, &memory.flare_b, view, t, 0);
 }

@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/cpu.h"
+
 // Span values. The walker sets them before a call; the operation advances
 // them and leaves them advanced, so a following run on the same row goes on
 // where this one stopped. 16.16 values (u, v, shade, r, g, b) are stepped with
@@ -37,3 +39,14 @@ void span_add_shade_test(SpanState& span);
 void span_add_shade_depth(SpanState& span);
 void span_add_opacity(SpanState& span);
 void span_add_opacity_depth(SpanState& span);
+
+// The ten operations of one instruction set, as the filler selection takes them.
+struct SpanForms {
+    SpanOperation copy_depth, copy, shade, rgb_depth, rgb, half_depth, add_shade_test, add_shade_depth,
+        add_opacity, add_opacity_depth;
+};
+
+// The operations of `set`: the AVX2 forms for AVX2 (only to be asked for on a
+// processor that runs it), the plain forms otherwise. Every form gives the
+// same pixels, depth values and span values.
+const SpanForms& span_forms(InstructionSet set);

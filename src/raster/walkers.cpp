@@ -159,10 +159,10 @@ void rows_affine_loop(Rasterizer& r)
     EdgeState& e = r.edge;
     const SpanOperation op = r.span_operation;
     const int32_t pitch = r.span.pitch;
-    for (; e.row < e.end_row; ++e.row) {
+    for (; e.row < e.end_row && e.row < r.band_end; ++e.row) {
         const int32_t x_start = ceil_int(e.left_x);
         const int32_t count = ceil_int(e.right_x) - x_start;
-        if (count > 0) {
+        if (count > 0 && e.row >= r.band_begin) {
             const float pre_x = static_cast<float>(x_start) - e.left_x;
             r.span.u = static_cast<int32_t>((e.q[L::U] + pre_x * r.grad_x[L::U]) * FIXED_ONE);
             r.span.v = static_cast<int32_t>((e.q[L::V] + pre_x * r.grad_x[L::V]) * FIXED_ONE);
@@ -281,10 +281,10 @@ void rows_persp_loop(Rasterizer& r)
     const int32_t pitch = r.span.pitch;
     const float dw = r.grad_x[PW], du = r.grad_x[PU], dv = r.grad_x[PV];
     const float dw16 = 16.0f * dw, du16 = 16.0f * du, dv16 = 16.0f * dv;
-    for (; e.row < e.end_row; ++e.row) {
+    for (; e.row < e.end_row && e.row < r.band_end; ++e.row) {
         const int32_t x_start = ceil_int(e.left_x);
         int32_t left = ceil_int(e.right_x) - x_start;
-        if (left > 0) {
+        if (left > 0 && e.row >= r.band_begin) {
             const float pre_x = static_cast<float>(x_start) - e.left_x;
             float W = e.q[PW] + pre_x * dw;
             float U = e.q[PU] + pre_x * du;
@@ -353,14 +353,16 @@ void flat_rows(Rasterizer& r, int32_t left, int32_t left_step, int32_t right, in
     const uint32_t colour = r.flat_colour;
     uint32_t* row = r.edge.pixel_row;
     const int32_t pitch = r.span.pitch;
-    for (; rows > 0; --rows) {
+    for (; rows > 0 && r.edge.row < r.band_end; --rows) {
         const int32_t x_start = diff(left, -0xFFFF) >> 16;
         const int32_t x_end = diff(right, -0xFFFF) >> 16;
-        for (int32_t x = x_start; x < x_end; ++x)
-            row[x] = colour;
+        if (r.edge.row >= r.band_begin)
+            for (int32_t x = x_start; x < x_end; ++x)
+                row[x] = colour;
         left = diff(left, -left_step);
         right = diff(right, -right_step);
         row += pitch;
+        ++r.edge.row;
     }
     r.edge.pixel_row = row;
 }
@@ -380,6 +382,7 @@ void walk_flat(Rasterizer& r)
     const Vertex* a = r.a;
     const Vertex* b = r.b;
     r.edge.pixel_row = r.span.pixels + s.row_a * r.span.pitch;
+    r.edge.row = s.row_a;
 
     // The long edge on row_a, and on row_b recomputed from there.
     const float long_a = a->screen_x + (static_cast<float>(s.row_a) - a->screen_y) * s.slope_ac;

@@ -54,7 +54,7 @@ std::vector<float> script_stretch_starts(const TimelineEvent* table, int rows)
     return starts;
 }
 
-std::string BenchRecorder::json(double wall_seconds, double startup_seconds, bool fast_set,
+std::string BenchRecorder::json(double wall_seconds, double startup_seconds, InstructionSet set, int threads,
                                 const TimelineEvent* table, int rows) const
 {
     std::vector<double> all;
@@ -80,7 +80,9 @@ std::string BenchRecorder::json(double wall_seconds, double startup_seconds, boo
     out += figures(whole);
     out += ",\"wall_seconds\":" + number(wall_seconds);
     out += ",\"startup_seconds\":" + number(startup_seconds);
-    out += std::string(",\"fast_set\":") + (fast_set ? "true" : "false");
+    out += std::string(",\"fast_set\":") + (set != InstructionSet::plain ? "true" : "false");
+    out += std::string(",\"instruction_set\":\"") + instruction_set_name(set) + "\"";
+    out += ",\"threads\":" + std::to_string(threads);
     out += ",\"groups\":[";
     bool first = true;
     for (size_t g = 0; g < starts.size(); ++g) {

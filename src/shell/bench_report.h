@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/cpu.h"
+
 struct TimelineEvent;
 
 // Frame-time figures of a set of frames, in milliseconds.
@@ -24,10 +26,10 @@ class BenchRecorder {
 public:
     void frame(float show_time, double seconds) { frames_.push_back({show_time, seconds}); }
     // {"frames":..,"wall_seconds":..,"fps":..,"median_ms":..,"p99_ms":..,"max_ms":..,
-    //  "startup_seconds":..,"fast_set":..,"groups":[{"start":..,"end":..,"frames":..,"fps":..,
+    //  "startup_seconds":..,"fast_set":..,"instruction_set":"..","threads":..,"groups":[{"start":..,"end":..,"frames":..,"fps":..,
     //  "median_ms":..,"p99_ms":..,"max_ms":..},...]}; a stretch no frame fell in is left out.
-    std::string json(double wall_seconds, double startup_seconds, bool fast_set, const TimelineEvent* table,
-                     int rows) const;
+    std::string json(double wall_seconds, double startup_seconds, InstructionSet set, int threads,
+                     const TimelineEvent* table, int rows) const;
 
 private:
     struct Frame {

@@ -19,7 +19,6 @@
 #include "shell/shell.h"
 #include "shell/slash_options.h"
 #include "shell/video_encoder.h"
-#include "timeline/blenders.h"
 #include "timeline/timeline.h"
 
 namespace {
@@ -87,7 +86,7 @@ int frame_step(ShellState& shell)
                     timeline_time = music_seconds;
             }
             shell.last_frame_time = timeline_time;
-            const bool script_over = !timeline_step(*shell.show, display->pixels, timeline_time);
+            const bool script_over = !timeline_step(*shell.show, shell.show->forms, display->pixels, timeline_time);
             if (script_over || (shell.run_end_time >= 0.0f && t > shell.run_end_time))
                 show_over(shell);
             if (shell.clock.paused())
@@ -165,7 +164,8 @@ bool start_session(ShowSession& session)
     session.show = std::make_unique<Show>();
     shell.show = session.show.get();
     DemoOptions demo_options;
-    demo_options.fast_kernels = !options.no_mmx;
+    demo_options.instruction_set = run.instruction_set;
+    demo_options.threads = run.threads;
     demo_options.lite = lite_build();
     if (!demo_init(*session.show, demo_options)) {
         show_message_box(CAPTION, "Error! Unable to init demo, (out of memory?).");
@@ -177,7 +177,7 @@ bool start_session(ShowSession& session)
     DisplaySettings display_settings;
     display_settings.lite_build = lite_build();
     display_settings.vblank = options.vblank;
-    shell.display = open_display(options.mode, options.doubling, mmx_enabled, display_settings);
+    shell.display = open_display(options.mode, options.doubling, show->forms.fast(), display_settings);
     if (!shell.display) {
         show_message_box(CAPTION, "Error! Unable to init Direct Draw.");
         post_quit_message(1);
@@ -252,7 +252,7 @@ int finish_session(ShowSession& session, int exit_code)
     }
     // A benchmark stopped early times only part of the script: no report.
     if (run.bench && !session.quit_requested && !shell.interrupted) {
-        std::string line = session.bench.json(real_seconds, session.real_start_seconds, mmx_enabled != 0,
+        std::string line = session.bench.json(real_seconds, session.real_start_seconds, run.instruction_set, run.threads,
                                               timeline_events, static_cast<int>(std::size(timeline_events)));
         std::printf("%s\n", line.c_str());
         std::fflush(stdout);

@@ -266,6 +266,24 @@ bool parse_launch_options(int argc, const char* const* argv, LaunchOptions* opti
                 *error = "--capture-at needs show times in seconds separated by commas, not '" + value + "'";
                 return false;
             }
+        } else if (name == "--cpu") {
+            if (!take_value(&value))
+                return false;
+            if (!parse_instruction_set(value, &options->cpu)) {
+                *error = "--cpu needs plain, sse2, avx2 or best, not '" + value + "'";
+                return false;
+            }
+            options->cpu_given = true;
+        } else if (name == "--threads") {
+            if (!take_value(&value))
+                return false;
+            int64_t threads = 0;
+            if (!parse_whole(value, 1, MAX_THREADS, &threads)) {
+                *error = "--threads needs a whole number from 1 to " + std::to_string(MAX_THREADS) + ", not '" +
+                         value + "'";
+                return false;
+            }
+            options->threads = static_cast<int>(threads);
         } else if (name == "--wav") {
             if (!take_value(&value))
                 return false;
@@ -353,6 +371,9 @@ std::string launch_usage(const std::string& program)
            "  --keys T:KEY,...    press keys by script, T seconds after the run began (whole frames\n"
            "                      of the fixed step); KEY is one of the keys below, named Escape,\n"
            "                      Space, Left, Right, PageUp, PageDown, Home, Period, Comma\n"
+           "  --cpu SET           the pixel kernels' instruction set: plain, sse2, avx2 or best\n"
+           "                      (default best; /nommx is plain); every set draws the same frames\n"
+           "  --threads N         threads that draw each frame (default: the machine's cores)\n"
            "  --help, --version\n"
            "\n"
            "Keys while playing:\n"

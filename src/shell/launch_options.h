@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/cpu.h"
 #include "platform/window.h"
 
 // Frames per second as a fraction (60000/1001 for the video rates).
@@ -38,6 +39,9 @@ struct LaunchOptions {
     bool stretch = false;            // fill the screen with the aspect kept, not only by whole multiples
     bool loop = false;               // start again from --start (or 0) whenever the show ends, until Escape
     std::vector<ScriptedKey> keys;   // keys pressed by script, in seconds since the run began
+    bool cpu_given = false;          // --cpu: the pixel kernels' instruction set, forced
+    InstructionSet cpu = InstructionSet::plain;
+    int threads = 0;                 // --threads: threads drawing a frame; 0: the machine's cores
     bool help = false;
     bool version = false;
     std::string command_line;        // the remaining arguments, joined by single blanks
@@ -59,6 +63,9 @@ bool parse_video_size(const std::string& text, VideoSize* size);
 // The frame rate the run steps at: the one given, else 60 for headless runs
 // and the real clock (numerator 0) on a screen.
 FrameRate effective_frame_rate(const LaunchOptions& options);
+
+// The most threads --threads takes.
+constexpr int MAX_THREADS = 64;
 
 // The usage text for --help, for the program run as `program`.
 std::string launch_usage(const std::string& program);

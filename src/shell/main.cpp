@@ -8,8 +8,10 @@
 #include "engine/data_path.h"
 #include "platform/child_process.h"
 #include "platform/clock.h"
+#include "platform/cpu.h"
 #include "platform/platform.h"
 #include "platform/sound_device.h"
+#include "platform/worker_pool.h"
 #include "shell/build_variant.h"
 #include "shell/data_dir.h"
 #include "shell/launch_options.h"
@@ -92,6 +94,22 @@ int main(int argc, char** argv)
     run.loop = options.loop;
     run.keys = options.keys;
     clock_set_fixed_rate(run.frame_rate.numerator, run.frame_rate.denominator);
+    // "/nommx" means the plain forms; --cpu forces a set; otherwise the best
+    // the processor runs.
+    if (options.cpu_given && slash.no_mmx && options.cpu != InstructionSet::plain) {
+        std::fprintf(stderr, "%s: /nommx asks for the plain forms and --cpu for %s; give one of them\n", program,
+                     instruction_set_name(options.cpu));
+        return 2;
+    }
+    run.instruction_set = options.cpu_given ? options.cpu
+                          : slash.no_mmx    ? InstructionSet::plain
+                                            : best_instruction_set();
+    if (!cpu_runs(run.instruction_set)) {
+        std::fprintf(stderr, "%s: this processor cannot run the %s forms; using %s\n", program,
+                     instruction_set_name(run.instruction_set), instruction_set_name(best_instruction_set()));
+        run.instruction_set = best_instruction_set();
+    }
+    run.threads = options.threads > 0 ? options.threads : machine_threads();
 
     if (!options.wav_path.empty())
         sound_device_set_wav_output(options.wav_path.c_str());

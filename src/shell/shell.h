@@ -28,6 +28,8 @@ struct ShowRun {
     bool bench = false;               // time every frame and print the timings as JSON
     bool loop = false;                // start again from start_time whenever the show ends
     std::vector<ScriptedKey> keys;    // keys pressed by script, in seconds since the run began
+    InstructionSet instruction_set = InstructionSet::plain;  // the pixel kernels' forms
+    int threads = 1;                  // threads drawing each frame, the calling one counted
 };
 
 // Everything the shell keeps while the show runs; the run's session owns the

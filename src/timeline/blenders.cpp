@@ -4,10 +4,8 @@
 
 #include <array>
 
-#include "platform/cpu.h"
+#include "platform/worker_pool.h"
 #include "timeline/pixel_lanes.h"
-
-int mmx_enabled = 0;
 
 namespace {
 constexpr std::array<int32_t, 256 * 256> build_product_table()
@@ -22,15 +20,7 @@ constexpr std::array<int32_t, 256 * 256> build_product_table()
 
 constexpr std::array<int32_t, 256 * 256> product_table = build_product_table();
 
-BlendLevelFn blend_fade = blend_fade_plain;
-BlendLevelFn blend_flash = blend_flash_plain;
-BlendCrossfadeFn blend_crossfade = blend_crossfade_plain;
-BlendMixFn blend_mix = blend_mix_plain;
-
 namespace {
-
-int envelope_width = 0;
-int envelope_height = 0;
 
 inline int clamp_level(int level)
 {
@@ -218,50 +208,69 @@ void blend_add_mmx(uint32_t* destination, const uint32_t* a, const uint32_t* b, 
         store1(destination + i, _mm_adds_epu8(load1(a + i), load1(b + i)));
 }
 
-// ---- Dispatch and selection ----------------------------------------------
+// ---- Dispatch ----------------------------------------------------------------
 
-void blend_multiply(uint32_t* destination, const uint32_t* a, const uint32_t* b, int count)
+namespace {
+
+// Pieces of whole cache lines, and none shorter than this.
+constexpr int PIECE_GRAIN = 16;
+constexpr int MIN_PIECE = 4096;
+
+// Runs the form of the forms' set over the count's pixels, shared out.
+template <typename Plain, typename Fast>
+void dispatch(const KernelForms& forms, int count, Plain plain, Fast fast)
 {
-    if (mmx_enabled)
-        blend_multiply_mmx(destination, a, b, count);
-    else
-        blend_multiply_plain(destination, a, b, count);
+    split_run(forms, count, PIECE_GRAIN, MIN_PIECE, [&](int begin, int end) {
+        if (forms.fast())
+            fast(begin, end - begin);
+        else
+            plain(begin, end - begin);
+    });
 }
 
-void blend_add(uint32_t* destination, const uint32_t* a, const uint32_t* b, int count)
-{
-    if (mmx_enabled)
-        blend_add_mmx(destination, a, b, count);
-    else
-        blend_add_plain(destination, a, b, count);
 }
 
-int detect_mmx()
+void blend_fade(const KernelForms& forms, uint32_t* destination, const uint32_t* source, int level, int count)
 {
-    // The fast forms are written with SSE2, so both sets of flags must be there.
-    const CpuFeatures& cpu = cpu_features();
-    return cpu.cpuid && cpu.mmx && cpu.sse2 ? 1 : 0;
+    dispatch(
+        forms, count, [=](int at, int n) { blend_fade_plain(destination + at, source + at, level, n); },
+        [=](int at, int n) { blend_fade_mmx(destination + at, source + at, level, n); });
 }
 
-void select_blenders(int width, int height, int no_mmx)
+void blend_flash(const KernelForms& forms, uint32_t* destination, const uint32_t* source, int level, int count)
 {
-    mmx_enabled = no_mmx ? 0 : detect_mmx();
-    if (mmx_enabled) {
-        blend_flash = blend_flash_mmx;
-        blend_fade = blend_fade_mmx;
-        blend_crossfade = blend_crossfade_mmx;
-        blend_mix = blend_mix_mmx;
-    } else {
-        blend_flash = blend_flash_plain;
-        blend_fade = blend_fade_plain;
-        blend_crossfade = blend_crossfade_plain;
-        blend_mix = blend_mix_plain;
-    }
-    envelope_width = width;
-    envelope_height = height;
+    dispatch(
+        forms, count, [=](int at, int n) { blend_flash_plain(destination + at, source + at, level, n); },
+        [=](int at, int n) { blend_flash_mmx(destination + at, source + at, level, n); });
 }
 
-int envelope_pixel_count()
+void blend_crossfade(const KernelForms& forms, uint32_t* destination, const uint32_t* a, const uint32_t* b, int level,
+                     int count)
 {
-    return envelope_width * envelope_height;
+    dispatch(
+        forms, count, [=](int at, int n) { blend_crossfade_plain(destination + at, a + at, b + at, level, n); },
+        [=](int at, int n) { blend_crossfade_mmx(destination + at, a + at, b + at, level, n); });
+}
+
+void blend_mix(const KernelForms& forms, uint32_t* destination, const uint32_t* a, const uint32_t* b, int level_a,
+               int level_b, int count)
+{
+    dispatch(
+        forms, count,
+        [=](int at, int n) { blend_mix_plain(destination + at, a + at, b + at, level_a, level_b, n); },
+        [=](int at, int n) { blend_mix_mmx(destination + at, a + at, b + at, level_a, level_b, n); });
+}
+
+void blend_multiply(const KernelForms& forms, uint32_t* destination, const uint32_t* a, const uint32_t* b, int count)
+{
+    dispatch(
+        forms, count, [=](int at, int n) { blend_multiply_plain(destination + at, a + at, b + at, n); },
+        [=](int at, int n) { blend_multiply_mmx(destination + at, a + at, b + at, n); });
+}
+
+void blend_add(const KernelForms& forms, uint32_t* destination, const uint32_t* a, const uint32_t* b, int count)
+{
+    dispatch(
+        forms, count, [=](int at, int n) { blend_add_plain(destination + at, a + at, b + at, n); },
+        [=](int at, int n) { blend_add_mmx(destination + at, a + at, b + at, n); });
 }

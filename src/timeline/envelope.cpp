@@ -117,7 +117,8 @@ const EnvelopeKey envelope_keys[ENVELOPE_KEY_COUNT] = {
     {224.35f, 0.0f, 0.0f},
 };
 
-int apply_envelope(uint32_t* frame, const EnvelopeKey* keys, int key_count, float t)
+int apply_envelope(const KernelForms& forms, uint32_t* frame, int pixels, const EnvelopeKey* keys, int key_count,
+                   float t)
 {
     // No keys, nothing to lay over the frame.
     if (key_count <= 0)
@@ -150,10 +151,9 @@ int apply_envelope(uint32_t* frame, const EnvelopeKey* keys, int key_count, floa
     // truncation sees the true value.
     const int flash_level = static_cast<int>(flash * 255.0);
     const int fade_amount = static_cast<int>(fade * 255.0);
-    const int pixels = envelope_pixel_count();
     if (flash_level != 0)
-        blend_flash(frame, frame, flash_level, pixels);
+        blend_flash(forms, frame, frame, flash_level, pixels);
     if (fade_amount != 0)
-        blend_fade(frame, frame, 255 - fade_amount, pixels);
+        blend_fade(forms, frame, frame, 255 - fade_amount, pixels);
     return 1;
 }

@@ -3,6 +3,7 @@
 
 #include <iterator>
 
+#include "display/frame.h"
 #include "timeline/envelope.h"
 
 int run_events(Show& show, uint32_t* frame, const TimelineEvent* table, int row_count, float t)
@@ -25,10 +26,10 @@ int run_events(Show& show, uint32_t* frame, const TimelineEvent* table, int row_
     return result;
 }
 
-int timeline_step(Show& show, uint32_t* frame, float t)
+int timeline_step(Show& show, const KernelForms& forms, uint32_t* frame, float t)
 {
     const int events = run_events(show, frame, timeline_events, std::size(timeline_events), t);
-    return events + apply_envelope(frame, envelope_keys, std::size(envelope_keys), t);
+    return events + apply_envelope(forms, frame, FRAME_PIXELS, envelope_keys, std::size(envelope_keys), t);
 }
 
 float last_event_end(const TimelineEvent* table, int row_count)

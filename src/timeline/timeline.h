@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/kernel_forms.h"
+
 // The show object of the demo parts: what the set-up loaded and what the
 // routines keep between frames. The timeline only hands it on.
 struct Show;
@@ -37,8 +39,9 @@ extern const TimelineEvent timeline_events[TIMELINE_EVENT_COUNT];
 // some row has not ended at t (end >= t), else 0.
 int run_events(Show& show, uint32_t* frame, const TimelineEvent* table, int row_count, float t);
 
-// One frame of the show: the events, then the envelope. 0 means the show is over.
-int timeline_step(Show& show, uint32_t* frame, float t);
+// One frame of the show: the events, then the envelope over the whole
+// frame in the forms given. 0 means the show is over.
+int timeline_step(Show& show, const KernelForms& forms, uint32_t* frame, float t);
 
 // The time the last event ends: the show is over after it.
 float last_event_end(const TimelineEvent* table, int row_count);

@@ -26,14 +26,14 @@ TEST(FlareView, TheLightIsSeenThroughTheViewsCamera)
     light.colour = {1, 1, 1};
     Flare flare{&light, 0, 0.0f, 1.0f, 50.0f};
     auto set = std::make_unique<FlareSet>();
-    draw_flare(*set, frame.data(), &flare, &view, 0.0f, 1);
+    draw_flare(KernelForms{}, *set, frame.data(), &flare, &view, 0.0f, 1);
     EXPECT_EQ(flare.visible, 0);
     EXPECT_EQ(flare.last_time, 0.0f);
 
     // Move the camera back past the light: now it is 100 units ahead, on the
     // centre of the screen, and nothing nearer is in the depth buffer.
     view.camera_matrix.m[14] = 200.0f;
-    draw_flare(*set, frame.data(), &flare, &view, 0.1f, 1);
+    draw_flare(KernelForms{}, *set, frame.data(), &flare, &view, 0.1f, 1);
     EXPECT_EQ(flare.visible, 1);
     EXPECT_FLOAT_EQ(flare.last_time, 0.1f);
 
@@ -41,7 +41,7 @@ TEST(FlareView, TheLightIsSeenThroughTheViewsCamera)
     for (int y = 118; y <= 122; ++y)
         for (int x = 158; x <= 162; ++x)
             depth[y * 320 + x] = 1000000000;
-    draw_flare(*set, frame.data(), &flare, &view, 0.2f, 1);
+    draw_flare(KernelForms{}, *set, frame.data(), &flare, &view, 0.2f, 1);
     EXPECT_EQ(flare.visible, 0);
     EXPECT_TRUE(frame.guards_intact());
     std::free(view.face_list);

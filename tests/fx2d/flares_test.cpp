@@ -161,7 +161,6 @@ class FlareDraw : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        select_blenders(320, 240, 1);
         for (uint32_t& p : set->glow)
             p = rgb(100, 100, 100);
         depth.assign(320 * 240, 0);
@@ -178,7 +177,7 @@ TEST_F(FlareDraw, ALightBehindTheEyeChangesNothing)
     Flare f{&light, 1, 3.0f, 50.0f, 200.0f};
     GuardedFrame frame;
     const Vec3 eye = {0, 0, -10};
-    draw_flare_projected(*set, frame.data(), &f, &eye, &projection, 4.0f, 1);
+    draw_flare_projected(KernelForms{}, *set, frame.data(), &f, &eye, &projection, 4.0f, 1);
     EXPECT_EQ(f.visible, 1);
     EXPECT_FLOAT_EQ(f.last_time, 3.0f);
     EXPECT_FLOAT_EQ(f.intensity, 50.0f);
@@ -193,7 +192,7 @@ TEST_F(FlareDraw, TheGlowIsDrawnOnTheLightTintedByItsColour)
     GuardedFrame frame;
     // Camera space (x right, y up): 40 px right and 20 px up of the centre.
     const Vec3 eye = {40.0f * 1000.0f / 277.0f, 20.0f * 1000.0f / 207.8f, 1000.0f};
-    draw_flare_projected(*set, frame.data(), &f, &eye, &projection, 0.01f, 0);
+    draw_flare_projected(KernelForms{}, *set, frame.data(), &f, &eye, &projection, 0.01f, 0);
     // Glow size 100 * 277 / 1000 = 27.7 pixels around (199.5, 99.5).
     EXPECT_EQ(frame.at(199, 99), rgb(99, 49, 0));
     EXPECT_EQ(frame.at(199 + 16, 99), 0u);
@@ -213,7 +212,7 @@ TEST_F(FlareDraw, GhostsLieOnTheLineThroughTheCentre)
     Flare f{&light, 1, 0.0f, 100.0f, 100.0f};
     GuardedFrame frame;
     const Vec3 eye = {40.0f * 1000.0f / 277.0f, 20.0f * 1000.0f / 207.8f, 1000.0f};
-    draw_flare_projected(*set, frame.data(), &f, &eye, &projection, 0.01f, 1);
+    draw_flare_projected(KernelForms{}, *set, frame.data(), &f, &eye, &projection, 0.01f, 1);
     // Ghost 4 (factor 0.1) lies at (163.5, 117.5), ghost 0 (factor -2) at (79.5, 159.5).
     EXPECT_EQ(frame.at(163, 117) & 0xFF, 49u);
     EXPECT_EQ(frame.at(79, 159) & 0xFF, 49u);
@@ -243,7 +242,7 @@ TEST_F(FlareDraw, NearerGeometryOrTheScreenEdgeHidesTheLight)
         projection.depth_buffer = depth.data();
         Flare f{&light, 1 - c.visible, 0.0f, 50.0f, 100.0f};
         GuardedFrame frame;
-        draw_flare_projected(*set, frame.data(), &f, &c.eye, &projection, 0.01f, 1);
+        draw_flare_projected(KernelForms{}, *set, frame.data(), &f, &c.eye, &projection, 0.01f, 1);
         EXPECT_EQ(f.visible, c.visible) << c.eye.x << " " << c.eye.y << " " << c.stored;
         EXPECT_TRUE(frame.guards_intact());
     }

@@ -7,20 +7,19 @@
 #include <random>
 
 #include "fx2d/guarded_frame.h"
+#include "support/instruction_sets.h"
 #include "timeline/blenders.h"
 
 namespace {
 
 TEST(FillBuffer32, ClearsAWholeDepthBuffer)
 {
-    for (int flag : {0, 1}) {
-        mmx_enabled = flag;
+    for (InstructionSet set : runnable_instruction_sets()) {
         GuardedFrame f(0x12345678);
-        fill_buffer32(f.data(), 0, 307200);
+        fill_buffer32(KernelForms{set}, f.data(), 0, 307200);
         EXPECT_EQ(f.frame(), std::vector<uint32_t>(76800, 0u));
         EXPECT_TRUE(f.guards_intact());
     }
-    mmx_enabled = 0;
 }
 
 TEST(FillBuffer32, BothFormsFillEveryWholeWordOfAnyCount)

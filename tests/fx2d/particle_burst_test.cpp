@@ -44,7 +44,6 @@ class ParticleBurstSetUp : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        select_blenders(320, 240, 1);
         burst = std::make_unique<ParticleBurst>();
         setup_result = particle_burst_setup(*burst, sprite_reader);
     }
@@ -221,7 +220,7 @@ TEST_F(ParticleBurstSetUp, PhasesWrapThroughTheCycle)
 TEST_F(ParticleBurstSetUp, DrawingProjectsThreeTrailingPasses)
 {
     GuardedFrame frame;
-    particle_burst_draw(*burst, frame.data(), 0, 0, 0, 0, 0, 400, 384);
+    particle_burst_draw(KernelForms{}, *burst, frame.data(), 0, 0, 0, 0, 0, 400, 384);
     ASSERT_EQ(burst->points_used, 660);
     // The first pass is shape 3 moved 400 forward and projected.
     for (int n : {0, 100}) {
@@ -240,14 +239,14 @@ TEST_F(ParticleBurstSetUp, DrawingProjectsThreeTrailingPasses)
 TEST_F(ParticleBurstSetUp, PointsBehindTheNearLimitAreNotDrawn)
 {
     GuardedFrame frame;
-    particle_burst_draw(*burst, frame.data(), 0, 0, 0, 0, 0, -1000, 0);
+    particle_burst_draw(KernelForms{}, *burst, frame.data(), 0, 0, 0, 0, 0, -1000, 0);
     EXPECT_EQ(burst->points_used, 660);
     EXPECT_EQ(frame.frame(), GuardedFrame().frame());
 
     // Only the passes that fall in a window are drawn: -15 and -5 do not, 5 does.
-    particle_burst_draw(*burst, frame.data(), 0, 0, 0, 0, 0, 400, -15);
+    particle_burst_draw(KernelForms{}, *burst, frame.data(), 0, 0, 0, 0, 0, 400, -15);
     EXPECT_EQ(burst->points_used, 220);
-    particle_burst_draw(*burst, frame.data(), 0, 0, 0, 0, 0, 400, -50);
+    particle_burst_draw(KernelForms{}, *burst, frame.data(), 0, 0, 0, 0, 0, 400, -50);
     EXPECT_EQ(burst->points_used, 0);
 }
 
@@ -255,12 +254,12 @@ TEST_F(ParticleBurstSetUp, ANearPointIsClippedBySpriteDrawing)
 {
     // A point at z just above 2 gets a sprite of some 870 pixels.
     GuardedFrame frame;
-    particle_burst_draw(*burst, frame.data(), 0, 0, 0, 0, 0, 2.0f - shape(3)[0].z, 384);
+    particle_burst_draw(KernelForms{}, *burst, frame.data(), 0, 0, 0, 0, 0, 2.0f - shape(3)[0].z, 384);
     EXPECT_TRUE(frame.guards_intact());
     for (int y = 0; y < 240; ++y)
         EXPECT_EQ(frame.at(319, y), 0u);
     for (float phase : {0.0f, 1e30f, -1e30f, std::numeric_limits<float>::infinity()})
-        particle_burst_draw(*burst, frame.data(), 1e30f, 3, -7, 1e20f, -1e20f, 2.5f, phase);
+        particle_burst_draw(KernelForms{}, *burst, frame.data(), 1e30f, 3, -7, 1e20f, -1e20f, 2.5f, phase);
     EXPECT_TRUE(frame.guards_intact());
 }
 

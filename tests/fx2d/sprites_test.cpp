@@ -10,14 +10,12 @@
 #include <random>
 
 #include "fx2d/guarded_frame.h"
+#include "support/instruction_sets.h"
 #include "timeline/blenders.h"
 
 namespace {
 
-class SpriteTest : public ::testing::Test {
-protected:
-    void SetUp() override { select_blenders(320, 240, 1); }
-};
+class SpriteTest : public ::testing::Test {};
 
 // Texel (tx, ty) of a coordinate sprite: red 1, green the row, blue the column.
 std::vector<uint32_t> coordinate_sprite(int w, int h)
@@ -115,7 +113,7 @@ TEST_F(SpriteTest, ClippingAtTheTopShiftsTheTexture)
 {
     const std::vector<uint32_t> sprite = coordinate_sprite(40, 40);
     GuardedFrame f;
-    draw_sprite_add(100, 5, 40, 40, f.data(), sprite.data(), 40, 40);
+    draw_sprite_add(KernelForms{}, 100, 5, 40, 40, f.data(), sprite.data(), 40, 40);
     const Box b = touched(f, 0);
     EXPECT_EQ(b.y0, 0);
     EXPECT_EQ(b.y1, 24);
@@ -169,8 +167,8 @@ TEST_F(SpriteTest, SpritesOffTheFrameDrawNothing)
     };
     for (const Case& c : cases) {
         GuardedFrame f;
-        draw_sprite_add(c.x, c.y, c.w, c.h, f.data(), sprite.data(), 16, 16);
-        draw_sprite_tinted(c.x, c.y, c.w, c.h, f.data(), sprite.data(), 16, 16, 1, 1, 1);
+        draw_sprite_add(KernelForms{}, c.x, c.y, c.w, c.h, f.data(), sprite.data(), 16, 16);
+        draw_sprite_tinted(KernelForms{}, c.x, c.y, c.w, c.h, f.data(), sprite.data(), 16, 16, 1, 1, 1);
         EXPECT_EQ(touched(f, 0).x1, -1) << c.x << " " << c.y << " " << c.w << " " << c.h;
     }
 }
@@ -207,17 +205,15 @@ TEST_F(SpriteTest, TintLevels)
         }
 }
 
-TEST_F(SpriteTest, DispatchFollowsTheFlag)
+TEST_F(SpriteTest, DispatchFollowsTheForms)
 {
     const uint32_t texel = rgb(10, 20, 30);
-    for (int flag : {0, 1}) {
-        mmx_enabled = flag;
+    for (InstructionSet set : runnable_instruction_sets()) {
         GuardedFrame f;
-        draw_sprite_add(10, 10, 2, 2, f.data(), &texel, 1, 1);
-        draw_sprite_tinted(10, 10, 2, 2, f.data(), &texel, 1, 1, 1, 1, 1);
+        draw_sprite_add(KernelForms{set}, 10, 10, 2, 2, f.data(), &texel, 1, 1);
+        draw_sprite_tinted(KernelForms{set}, 10, 10, 2, 2, f.data(), &texel, 1, 1, 1, 1, 1);
         EXPECT_EQ(f.at(10, 10), rgb(19, 39, 59));
     }
-    mmx_enabled = 0;
 }
 
 TEST_F(SpriteTest, PlainAndFastFormsAgreeOnRandomInput)
@@ -314,9 +310,9 @@ TEST_F(SpriteTest, ExtremeArgumentsStayInsideTheFrame)
     int drawn = 0;
     for (float x : values)
         for (float w : values) {
-            draw_sprite_add(x, x, w, w, f.data(), sprite.data(), 64, 64);
-            draw_sprite_add(x, 120, w, 50, f.data(), sprite.data(), 64, 64);
-            draw_sprite_tinted(160, x, 50, w, f.data(), sprite.data(), 64, 64, 1, 1, 1);
+            draw_sprite_add(KernelForms{}, x, x, w, w, f.data(), sprite.data(), 64, 64);
+            draw_sprite_add(KernelForms{}, x, 120, w, 50, f.data(), sprite.data(), 64, 64);
+            draw_sprite_tinted(KernelForms{}, 160, x, 50, w, f.data(), sprite.data(), 64, 64, 1, 1, 1);
             drawn += 3;
         }
     EXPECT_TRUE(f.guards_intact());

@@ -37,7 +37,6 @@ class DancerEchoes : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        select_blenders(320, 240, 1);
         record_marked_silhouettes(show->silhouettes);
     }
     std::unique_ptr<Show> show = memory_show();
@@ -92,7 +91,7 @@ TEST_F(DancerEchoes, PaintsSoftensAndWithParameterOneMultiplies)
     std::vector<uint32_t> painted(SILHOUETTE_PIXELS);
     for (int i = 0; i < SILHOUETTE_PIXELS; ++i)
         painted[static_cast<size_t>(i)] = echo_colour(mask[static_cast<size_t>(i)]);
-    soften_frame(painted.data(), painted.data());
+    soften_frame(KernelForms{}, painted.data(), painted.data());
     // Softening a field of one colour keeps each channel's quarter times four.
     constexpr uint32_t BACKGROUND = 0x003098D8u;
     EXPECT_EQ(painted[200 * 320 + 300], BACKGROUND);

@@ -261,7 +261,7 @@ struct Playback {
     Playback(float start, int frames_per_second) : from(start), fps(frames_per_second) {}
 
     float time(int step) const { return from + static_cast<float>(step) / static_cast<float>(fps); }
-    void step(Show& show, int step) { timeline_step(show, frame.data(), time(step)); }
+    void step(Show& show, int step) { timeline_step(show, show.forms, frame.data(), time(step)); }
     // A 64-bit digest of the frame's bytes, to set against another run's.
     size_t digest() const
     {

@@ -43,7 +43,6 @@ TEST(EndScroller, RowsRiseFromTheBottomEdgeToTheTop)
 
 TEST(EndScroller, StartsBlackAndAddsBothLayers)
 {
-    select_blenders(320, 240, 1);
     auto show = memory_show();
     GuardedFrame frame(0x00FFFFFFu);
     end_scroller(*show, cue_at(frame.data(), 0.0f, 0, 252.2f, 266.0f));
@@ -63,7 +62,6 @@ TEST(EndScroller, StartsBlackAndAddsBothLayers)
 
 TEST(EndScroller, APictureShorterThanTheFrameIsNotReadPastItsEnd)
 {
-    select_blenders(320, 240, 1);
     constexpr uint32_t PAST = 0x00ABCDEFu;
     // The picture's rows sit inside a larger block whose other rows hold a
     // colour the picture does not.
@@ -75,7 +73,7 @@ TEST(EndScroller, APictureShorterThanTheFrameIsNotReadPastItsEnd)
     const Picture picture{320, height, 0, rows};
     for (float p = 0.0f; p <= 1.0f; p += 0.01f) {
         GuardedFrame frame(0);
-        add_scroller_rows(frame.data(), &picture, p);
+        add_scroller_rows(KernelForms{}, frame.data(), &picture, p);
         int shown = 0;
         for (int i = 0; i < GuardedFrame::pixels; ++i) {
             ASSERT_NE(frame.data()[i], PAST) << p;

@@ -14,16 +14,13 @@
 
 namespace {
 
-class FrameFilters : public ::testing::Test {
-protected:
-    void SetUp() override { select_blenders(320, 240, 1); }
-};
+class FrameFilters : public ::testing::Test {};
 
 std::vector<uint32_t> smeared(const GuardedFrame& source, int strength)
 {
     GuardedFrame f;
     std::copy(source.data(), source.data() + GuardedFrame::pixels, f.data());
-    smear_frame(f.data(), strength);
+    smear_frame(KernelForms{}, f.data(), strength);
     EXPECT_TRUE(f.guards_intact());
     return f.frame();
 }
@@ -132,7 +129,7 @@ TEST_F(FrameFilters, SoftenCopiesTheEdgeRowsAndAveragesTheRest)
     }
     // A frame of one colour with channels divisible by 4 is unchanged.
     GuardedFrame flat(rgb(40, 80, 200));
-    soften_frame(flat.data(), flat.data());
+    soften_frame(KernelForms{}, flat.data(), flat.data());
     EXPECT_EQ(flat.frame(), GuardedFrame(rgb(40, 80, 200)).frame());
 }
 
@@ -175,7 +172,7 @@ TEST_F(FrameFilters, RadialBlurWithSelfWeightOneAndNoInnerWeight)
     GuardedFrame f;
     f.randomise(rng);
     const std::vector<uint32_t> before = f.frame();
-    radial_blur(f.data(), 160, 120, 0.3f, 1.0f, 0.0f);
+    radial_blur(KernelForms{}, f.data(), 160, 120, 0.3f, 1.0f, 0.0f);
     for (int i = 0; i < 76800; ++i) {
         const uint32_t p = before[i];
         const uint32_t expected =
@@ -191,7 +188,7 @@ TEST_F(FrameFilters, RadialBlurWithStepZeroAddsEachPixelToItself)
         GuardedFrame f;
         f.randomise(rng, 0x00FFFFFF);
         const std::vector<uint32_t> before = f.frame();
-        radial_blur(f.data(), 100, 50, step, 0.6f, 0.7f);
+        radial_blur(KernelForms{}, f.data(), 100, 50, step, 0.6f, 0.7f);
         const uint32_t w = 153, a = 178;  // trunc(255 * 0.6), trunc(255 * 0.7)
         for (int i = 0; i < 76800; i += 13) {
             uint32_t expected = 0;

@@ -66,7 +66,7 @@ TEST(GridMappers, AnIdentityGridCopiesTheSourceFrameInside)
     // The texture mapper repeats every 256 texels.
     const std::vector<uint32_t> texture = random_pixels(rng, 65536);
     GuardedFrame t;
-    grid_map_texture(grid, t.data(), texture.data(), 40, 30);
+    grid_map_texture(KernelForms{}, grid, t.data(), texture.data(), 40, 30);
     EXPECT_EQ(t.at(300, 10), texture[10 * 256 + 44]);
     EXPECT_EQ(t.at(5, 239), texture[239 * 256 + 5]);
 }
@@ -86,7 +86,7 @@ TEST(GridMappers, CellsInterpolateByEighths)
     grid.points[grid_columns] = {10 << 16, 36 << 16, 0};
     grid.points[grid_columns + 1] = {18 << 16, 36 << 16, 0};
     GuardedFrame f;
-    grid_map_texture(grid, f.data(), texture.data(), 1, 1);
+    grid_map_texture(KernelForms{}, grid, f.data(), texture.data(), 1, 1);
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x)
             EXPECT_EQ(f.at(x, y), static_cast<uint32_t>((20 + 2 * y) * 256 + 10 + x));
@@ -146,7 +146,7 @@ TEST(GridMappers, TheFrameMapperReadsOnlyItsSource)
     // Cell counts beyond the grid are held to it.
     GuardedFrame f;
     grid_map_frame(grid, f.data(), source, 1000, 1000);
-    grid_map_texture(grid, f.data(), source, -5, 1000);
+    grid_map_texture(KernelForms{}, grid, f.data(), source, -5, 1000);
     EXPECT_TRUE(f.guards_intact());
 }
 

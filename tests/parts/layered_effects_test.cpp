@@ -19,7 +19,6 @@ namespace {
 
 class LayeredEffects : public ::testing::Test {
 protected:
-    void SetUp() override { select_blenders(320, 240, 1); }
     std::unique_ptr<Show> show = memory_show();
 };
 

@@ -202,7 +202,6 @@ TEST(WarpTriangle, NeverWritesOutsideTheFrameNorReadsOutsideThePicture)
 
 TEST(PictureMorph, CrossFadesTheTwoWarpedPicturesAtTheMorphsLevel)
 {
-    select_blenders(320, 240, 1);
     const WarpRowTable rows = row_table();
     const MorphGrids grids = identity_grids();
     const std::vector<uint32_t> a(GuardedFrame::pixels, 0x00FF0000u), b(GuardedFrame::pixels, 0x000000FFu);
@@ -216,7 +215,7 @@ TEST(PictureMorph, CrossFadesTheTwoWarpedPicturesAtTheMorphsLevel)
                           {3.0f, 0x000000FEu}};
     for (const Case& c : cases) {
         GuardedFrame out, work;
-        picture_morph(grids, rows, out.data(), work.data(), a.data(), b.data(), c.x);
+        picture_morph(KernelForms{}, grids, rows, out.data(), work.data(), a.data(), b.data(), c.x);
         EXPECT_EQ(out.at(0, 0), c.expected) << c.x;
         EXPECT_EQ(out.at(319, 239), c.expected) << c.x;
         EXPECT_EQ(work.at(160, 120), 0x000000FFu);

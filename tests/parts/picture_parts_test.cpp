@@ -17,7 +17,6 @@ namespace {
 
 class PictureParts : public ::testing::Test {
 protected:
-    void SetUp() override { select_blenders(320, 240, 1); }
     std::unique_ptr<Show> show = memory_show();
 };
 
@@ -168,8 +167,8 @@ TEST_F(PictureParts, LastPortraitSmearStrength)
     GuardedFrame frame;
     frame.randomise(rng, 0x007F7F7Fu);
     std::vector<uint32_t> expected = frame.frame();
-    blend_add(expected.data(), expected.data(), portrait->pixels, 320 * 240);
-    smear_frame(expected.data(), 64);
+    blend_add(KernelForms{}, expected.data(), expected.data(), portrait->pixels, 320 * 240);
+    smear_frame(KernelForms{}, expected.data(), 64);
     kshy_picture(*show, cue_at(frame.data(), 0.75f, 0));
     EXPECT_EQ(frame.frame(), expected);
 }

@@ -107,14 +107,14 @@ TEST_F(ShowSeek, TheStateAtATimeDoesNotDependOnWhatPlayedBefore)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.target);
         for (int i = 0; i < 10; ++i)
-            timeline_step(*played_, a.data(), c.played + i * STEP);
+            timeline_step(*played_, played_->forms, a.data(), c.played + i * STEP);
         show_seek(*played_, a.data(), c.target, STEP);
         show_seek(*fresh_, b.data(), c.target, STEP);
         ASSERT_TRUE(a == b);
         for (int i = 0; i < 20; ++i) {
             const float t = c.target + static_cast<float>(i) * STEP;
-            timeline_step(*played_, a.data(), t);
-            timeline_step(*fresh_, b.data(), t);
+            timeline_step(*played_, played_->forms, a.data(), t);
+            timeline_step(*fresh_, fresh_->forms, b.data(), t);
             ASSERT_TRUE(a == b) << "t " << t;
         }
     }
@@ -138,8 +138,8 @@ TEST_F(ShowSeek, GoingOnFromTheKeptStateIsTheSameAsRebuildingIt)
         ASSERT_TRUE(a == b);
         for (int i = 0; i < 10; ++i) {
             const float t = target + static_cast<float>(i) * STEP;
-            timeline_step(*played_, a.data(), t);
-            timeline_step(*fresh_, b.data(), t);
+            timeline_step(*played_, played_->forms, a.data(), t);
+            timeline_step(*fresh_, fresh_->forms, b.data(), t);
             ASSERT_TRUE(a == b) << "t " << t;
         }
     }
@@ -154,8 +154,8 @@ TEST_F(ShowSeek, TheUnseenFramesLeaveTheStateOfTheStretchesBefore)
     show_seek(*played_, sought.data(), 20.0f, STEP);
     EXPECT_TRUE(std::any_of(sought.begin(), sought.end(), [](uint32_t p) { return (p & 0xFFFFFF) != 0; }));
     show_reset(*fresh_);
-    timeline_step(*played_, sought.data(), 20.0f);
-    timeline_step(*fresh_, reset_only.data(), 20.0f);
+    timeline_step(*played_, played_->forms, sought.data(), 20.0f);
+    timeline_step(*fresh_, fresh_->forms, reset_only.data(), 20.0f);
     EXPECT_FALSE(sought == reset_only);
 }
 

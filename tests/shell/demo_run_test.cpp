@@ -71,6 +71,11 @@ TEST(DemoRun, BadUsageExitsWithTwo)
         {"--video", "x.mp4", "--fixed-fps", "0"},
         {"--bench", "--fixed-fps", "0"},
         {"--bench=1"},
+        {"--cpu", "avx512"},
+        {"--cpu"},
+        {"--threads", "0"},
+        {"--threads", "65"},
+        {"--threads", "two"},
     };
     for (const auto& args : cases) {
         ProgramResult r = run_program(CORVANE_DEMO_BINARY, args);

@@ -1,6 +1,10 @@
 // The frame blenders: known values, a per-channel reference over every
-// channel value, plain against fast forms on random frames, and the selection.
+// channel value, plain against fast forms on random frames, and the dispatch
+// by the forms in use, on one thread and on several.
 #include "timeline/blenders.h"
+
+#include "platform/worker_pool.h"
+#include "support/instruction_sets.h"
 
 #include <gtest/gtest.h>
 
@@ -77,10 +81,7 @@ uint32_t reference_pixel(Op op, uint32_t a, uint32_t b, int la, int lb)
     return out;
 }
 
-class Blenders : public ::testing::Test {
-protected:
-    void SetUp() override { select_blenders(320, 240, 1); }
-};
+class Blenders : public ::testing::Test {};
 
 struct KnownCase {
     Op op;
@@ -247,52 +248,61 @@ TEST_F(Blenders, InPlaceMatchesSeparateDestination)
     }
 }
 
-TEST(BlenderSelection, SlotsFlagAndProductTable)
+TEST(BlenderDispatch, ProductTable)
 {
-#if defined(__x86_64__)
-    EXPECT_EQ(detect_mmx(), 1);
-#endif
-    select_blenders(320, 240, 1);
-    EXPECT_EQ(mmx_enabled, 0);
-    EXPECT_EQ(blend_fade, &blend_fade_plain);
-    EXPECT_EQ(blend_flash, &blend_flash_plain);
-    EXPECT_EQ(blend_crossfade, &blend_crossfade_plain);
-    EXPECT_EQ(blend_mix, &blend_mix_plain);
-    EXPECT_EQ(envelope_pixel_count(), 320 * 240);
-
-    select_blenders(16, 2, 0);
-    EXPECT_EQ(mmx_enabled, detect_mmx());
-    if (mmx_enabled) {
-        EXPECT_EQ(blend_fade, &blend_fade_mmx);
-        EXPECT_EQ(blend_flash, &blend_flash_mmx);
-        EXPECT_EQ(blend_crossfade, &blend_crossfade_mmx);
-        EXPECT_EQ(blend_mix, &blend_mix_mmx);
-    }
-    EXPECT_EQ(envelope_pixel_count(), 32);
-
     for (int a = 0; a < 256; ++a)
         for (int b = 0; b < 256; ++b)
             ASSERT_EQ(product_table[a * 256 + b], a * b / 256) << a << " x " << b;
-    select_blenders(320, 240, 1);
 }
 
-// blend_multiply and blend_add choose their form at each call; the top byte
-// shows which one ran (the plain form keeps the destination's).
-TEST(BlenderSelection, MultiplyAndAddFollowTheFlagPerCall)
+// blend_multiply and blend_add choose their form from the forms handed to
+// them; the top byte shows which one ran (the plain form keeps the
+// destination's).
+TEST(BlenderDispatch, MultiplyAndAddFollowTheForms)
 {
-    select_blenders(320, 240, 1);
     const uint32_t a[2] = {0x00FF8000, 0x00F01010}, b[2] = {0x00FFFFFF, 0x00202020};
-    const int saved = mmx_enabled;
-    for (int flag : {0, 1}) {
-        mmx_enabled = flag;
+    for (InstructionSet set : runnable_instruction_sets()) {
+        const KernelForms forms{set};
         uint32_t product[2] = {0xAB000000, 0xAB000000}, sum[2] = {0xAB000000, 0xAB000000};
-        blend_multiply(product, a, b, 2);
-        blend_add(sum, a, b, 2);
-        const uint32_t top = flag ? 0 : 0xAB000000;
-        EXPECT_EQ(product[0], top | 0x00FE7F00) << "flag " << flag;
-        EXPECT_EQ(sum[1], top | 0x00FF3030) << "flag " << flag;
+        blend_multiply(forms, product, a, b, 2);
+        blend_add(forms, sum, a, b, 2);
+        const uint32_t top = forms.fast() ? 0 : 0xAB000000;
+        EXPECT_EQ(product[0], top | 0x00FE7F00) << instruction_set_name(set);
+        EXPECT_EQ(sum[1], top | 0x00FF3030) << instruction_set_name(set);
     }
-    mmx_enabled = saved;
+}
+
+// Shared out over two and three threads, in place and onto another frame,
+// every blender writes the bytes of one thread in the same set.
+TEST(BlenderDispatch, ThreadsGiveTheBytesOfOne)
+{
+    std::mt19937 rng(31);
+    const int count = 320 * 240 + 5;
+    std::vector<uint32_t> a(count), b(count);
+    for (auto* v : {&a, &b})
+        for (uint32_t& p : *v)
+            p = rng();
+    for (int threads : {2, 3}) {
+        WorkerPool pool(threads);
+        for (InstructionSet set : runnable_instruction_sets()) {
+            const KernelForms one{set}, many{set, &pool};
+            for (Op op : {Op::fade, Op::flash, Op::crossfade, Op::mix, Op::multiply, Op::add}) {
+                std::vector<uint32_t> expected = b, shared = b;
+                for (const KernelForms* forms : {&one, &many}) {
+                    uint32_t* d = (forms == &one ? expected : shared).data();
+                    switch (op) {
+                    case Op::fade: blend_fade(*forms, d, a.data(), 99, count); break;
+                    case Op::flash: blend_flash(*forms, d, d, 99, count); break;
+                    case Op::crossfade: blend_crossfade(*forms, d, d, a.data(), 99, count); break;
+                    case Op::mix: blend_mix(*forms, d, a.data(), d, 99, 200, count); break;
+                    case Op::multiply: blend_multiply(*forms, d, a.data(), d, count); break;
+                    case Op::add: blend_add(*forms, d, d, a.data(), count); break;
+                    }
+                }
+                ASSERT_EQ(shared, expected) << op_name(op) << " " << instruction_set_name(set) << " " << threads;
+            }
+        }
+    }
 }
 
 }

@@ -2,6 +2,7 @@
 // the order of flash and fade, and the frame size it covers.
 #include "timeline/envelope.h"
 
+#include "support/instruction_sets.h"
 #include "timeline/blenders.h"
 
 #include <gtest/gtest.h>
@@ -31,11 +32,10 @@ uint32_t enveloped(uint32_t p, int flash_level, int fade_amount)
 }
 
 // A 4 x 2 frame followed by one pixel the envelope must not touch; run with
-// the plain and the fast set.
-class Envelope : public ::testing::TestWithParam<int> {
+// every instruction set the processor runs.
+class Envelope : public ::testing::TestWithParam<InstructionSet> {
 protected:
-    void SetUp() override { select_blenders(4, 2, GetParam()); }
-    void TearDown() override { select_blenders(320, 240, 1); }
+    const KernelForms forms{GetParam()};
 
     std::vector<uint32_t> frame() const
     {
@@ -92,7 +92,7 @@ TEST_P(Envelope, ShowKeysAtKnownTimes)
     };
     for (const EnvelopeCase& c : cases) {
         std::vector<uint32_t> f = frame();
-        EXPECT_EQ(apply_envelope(f.data(), envelope_keys, 110, c.t), c.result) << c.what;
+        EXPECT_EQ(apply_envelope(forms, f.data(), 8, envelope_keys, 110, c.t), c.result) << c.what;
         expect_levels(f, c.flash_level, c.fade_amount, c.what);
     }
 }
@@ -114,15 +114,14 @@ TEST_P(Envelope, FlashThenFadeFromInterpolatedLevels)
     };
     for (const auto& c : cases) {
         std::vector<uint32_t> f = frame();
-        EXPECT_EQ(apply_envelope(f.data(), keys, 3, c.t), c.result) << c.t;
+        EXPECT_EQ(apply_envelope(forms, f.data(), 8, keys, 3, c.t), c.result) << c.t;
         expect_levels(f, c.flash_level, c.fade_amount, "custom keys");
     }
     std::vector<uint32_t> f = frame();
-    EXPECT_EQ(apply_envelope(f.data(), keys, 0, 11.0f), 0) << "no keys";
+    EXPECT_EQ(apply_envelope(forms, f.data(), 8, keys, 0, 11.0f), 0) << "no keys";
     expect_levels(f, 0, 0, "no keys");
 }
 
-INSTANTIATE_TEST_SUITE_P(PlainAndFast, Envelope, ::testing::Values(1, 0),
-                         [](const auto& info) { return info.param ? "Plain" : "Fast"; });
+INSTANTIATE_TEST_SUITE_P(EverySet, Envelope, ::testing::ValuesIn(runnable_instruction_sets()), InstructionSetName());
 
 }

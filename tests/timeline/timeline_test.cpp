@@ -140,10 +140,10 @@ TEST(RunEvents, NullRoutinesAndRowsNotYetStarted)
 // opens from black and ends at the first time past 266 s.
 TEST(TimelineStep, RunsTheShowToItsEnd)
 {
-    select_blenders(320, 240, 0);
+    const KernelForms forms{best_instruction_set()};
     const auto show = bare_show();
     std::vector<uint32_t> frame(320 * 240, 0x00FFFFFF);
-    EXPECT_EQ(timeline_step(*show, frame.data(), 0.0f), 2);
+    EXPECT_EQ(timeline_step(*show, forms, frame.data(), 0.0f), 2);
     EXPECT_EQ(frame[0], 0u);
     EXPECT_EQ(frame[320 * 240 - 1], 0u);
 
@@ -151,17 +151,16 @@ TEST(TimelineStep, RunsTheShowToItsEnd)
     int last = 1;
     for (int step = 0; last != 0; ++step) {
         t = step * 0.05f;
-        last = timeline_step(*show, frame.data(), t);
+        last = timeline_step(*show, forms, frame.data(), t);
         ASSERT_LT(step, 10000);
     }
     EXPECT_GT(t, 266.0f);
     EXPECT_LT(t, 266.1f);
 
     std::fill(frame.begin(), frame.end(), 0x00123456);
-    EXPECT_EQ(timeline_step(*show, frame.data(), 266.0f), 1);
+    EXPECT_EQ(timeline_step(*show, forms, frame.data(), 266.0f), 1);
     EXPECT_EQ(frame[100], 0x00123456u);  // past the envelope's last key: untouched
-    EXPECT_EQ(timeline_step(*show, frame.data(), 300.0f), 0);
-    select_blenders(320, 240, 1);
+    EXPECT_EQ(timeline_step(*show, forms, frame.data(), 300.0f), 0);
 }
 
 }

@@ -131,7 +131,7 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::string dir = argv[1];
-    select_blenders(320, 240, 0);
+    const KernelForms forms{best_instruction_set()};
     auto distortion = std::make_unique<DistortionTables>();
     build_distortion_tables(*distortion);
     // No picture file is read: slot 0 of the burst keeps its white glow.
@@ -155,13 +155,13 @@ int main(int argc, char** argv)
     Frame f(320 * 240, rgb(10, 10, 30));
     std::vector<uint32_t> glow(256 * 256);
     make_glow_sprite(glow.data(), 256, 256, 1.0f, 1.0f, 1.0f);
-    draw_sprite_add(100, 100, 120, 120, f.data(), glow.data(), 256, 256);
-    draw_sprite_add(150, 110, 120, 120, f.data(), glow.data(), 256, 256);
-    draw_sprite_tinted(240, 70, 90, 90, f.data(), glow.data(), 256, 256, 1.0f, 0.3f, 0.8f);
-    draw_sprite_tinted(240, 170, 60, 60, f.data(), texture.data(), 256, 256, 1.0f, 1.0f, 0.2f);
-    draw_sprite_add(0, 0, 100, 100, f.data(), texture.data(), 256, 256);
-    draw_sprite_add(319, 239, 100, 100, f.data(), texture.data(), 256, 256);
-    draw_sprite_add(60, 239, 80, 40, f.data(), texture.data(), 256, 256);
+    draw_sprite_add(forms, 100, 100, 120, 120, f.data(), glow.data(), 256, 256);
+    draw_sprite_add(forms, 150, 110, 120, 120, f.data(), glow.data(), 256, 256);
+    draw_sprite_tinted(forms, 240, 70, 90, 90, f.data(), glow.data(), 256, 256, 1.0f, 0.3f, 0.8f);
+    draw_sprite_tinted(forms, 240, 170, 60, 60, f.data(), texture.data(), 256, 256, 1.0f, 1.0f, 0.2f);
+    draw_sprite_add(forms, 0, 0, 100, 100, f.data(), texture.data(), 256, 256);
+    draw_sprite_add(forms, 319, 239, 100, 100, f.data(), texture.data(), 256, 256);
+    draw_sprite_add(forms, 60, 239, 80, 40, f.data(), texture.data(), 256, 256);
     ok &= keep("sprites", f);
 
     // Lens flare with ghosts: a light up and to the right of the centre.
@@ -178,22 +178,22 @@ int main(int argc, char** argv)
     Flare flare{&light, 1, 0.0f, 200.0f, 200.0f};
     const Vec3 eye{300.0f, 160.0f, 1000.0f};
     f.assign(320 * 240, rgb(5, 5, 20));
-    draw_flare_projected(*flares, f.data(), &flare, &eye, &projection, 0.02f, 1);
+    draw_flare_projected(forms, *flares, f.data(), &flare, &eye, &projection, 0.02f, 1);
     ok &= keep("flare", f);
 
     // Particle burst at four phases, on black, as the tunnel draws it.
     const float phases[] = {384.0f, 60.0f, 560.0f, 930.0f};
     for (float phase : phases) {
         f.assign(320 * 240, 0);
-        particle_burst_draw(*burst, f.data(), 0.4f, 0.3f, 0.2f, 0, 0, 300, phase);
+        particle_burst_draw(forms, *burst, f.data(), 0.4f, 0.3f, 0.2f, 0, 0, 300, phase);
         ok &= keep("particles_" + std::to_string(static_cast<int>(phase)), f);
     }
     // The sparks layer: the burst blurred outward and softened.
     f.assign(320 * 240, 0);
-    particle_burst_draw(*burst, f.data(), 0.5f, 0.0f, 1.0f, 0, 125, 200, 384);
-    radial_blur(f.data(), 160, 175, 0.16f, 0.85f, 0.45f);
+    particle_burst_draw(forms, *burst, f.data(), 0.5f, 0.0f, 1.0f, 0, 125, 200, 384);
+    radial_blur(forms, f.data(), 160, 175, 0.16f, 0.85f, 0.45f);
     ok &= keep("particles_radial_blur", f);
-    soften_frame(f.data(), f.data());
+    soften_frame(forms, f.data(), f.data());
     ok &= keep("particles_blur_softened", f);
 
     // Table distortions.
@@ -211,7 +211,7 @@ int main(int argc, char** argv)
 
     // Grid mappers.
     grid_build_wave(grid, 0, 0, 1.4f, 1.2f, 3.0f);
-    grid_map_texture(grid, f.data(), texture.data(), 40, 30);
+    grid_map_texture(forms, grid, f.data(), texture.data(), 40, 30);
     ok &= keep("grid_wave_texture", f);
     grid_build_zoom(grid, 0.8f, 0.3f);
     grid_map_frame(grid, f.data(), picture.data(), 40, 30);
@@ -227,14 +227,14 @@ int main(int argc, char** argv)
 
     // Frame filters on the test picture.
     f = picture;
-    smear_frame(f.data(), 20);
+    smear_frame(forms, f.data(), 20);
     ok &= keep("smear_20", f);
     f = picture;
-    soften_frame(f.data(), f.data());
-    soften_frame(f.data(), f.data());
+    soften_frame(forms, f.data(), f.data());
+    soften_frame(forms, f.data(), f.data());
     ok &= keep("soften_twice", f);
     f = picture;
-    radial_blur(f.data(), 200, 100, 0.05f, 0.45f, 0.85f);
+    radial_blur(forms, f.data(), 200, 100, 0.05f, 0.45f, 0.85f);
     ok &= keep("radial_blur", f);
 
     for (size_t k = 0; k < frames.size(); k += 4) {
