@@ -15,21 +15,8 @@
 
 namespace {
 
-// A start at least this far in is reached through the library's frame index
-// (a seek) instead of decoding from the start and dropping what comes
-// before. It then primes its decoder with the frames before the target and
-// gives exactly a continuous decode's samples; nearer the start, where there
-// are too few frames before it, its first samples differ, and decoding from
-// the start costs little there.
-constexpr double INDEX_SEEK_FROM_SECONDS = 1.0;
-// Grow the frame index by this many entries at a time, so that it holds
-// every frame and a seek need not read the frames before its target.
-constexpr long FRAME_INDEX_STEP = -1000;
-
 mpg123_handle* handle = nullptr;
 bool stream_open = false;
-bool stream_scanned = false;    // the open stream's frame index is complete
-int down_sampling_used = 0;
 bool format_pending = false;
 int eight_bit_output = 0;
 
@@ -168,7 +155,6 @@ int decoder_init(int forced_mode, int down_sampling, int eight_bit, int output_f
         flags |= MPG123_MONO_RIGHT;
     bool ok = mpg123_param(handle, MPG123_ADD_FLAGS, flags, 0.0) == MPG123_OK &&
               mpg123_param(handle, MPG123_DOWN_SAMPLE, down_sampling, 0.0) == MPG123_OK &&
-              mpg123_param(handle, MPG123_INDEX_SIZE, FRAME_INDEX_STEP, 0.0) == MPG123_OK &&
               mpg123_format_none(handle) == MPG123_OK &&
               mpg123_replace_reader_handle(handle, read_image, seek_image, nullptr) == MPG123_OK;
     // The library always synthesises 16-bit samples here; 8-bit output is
@@ -194,7 +180,6 @@ int decoder_init(int forced_mode, int down_sampling, int eight_bit, int output_f
         }
     }
     eight_bit_output = eight_bit;
-    down_sampling_used = down_sampling;
     fill = 0;
     output_rate = 0;
     frames_read = 0;
@@ -235,7 +220,6 @@ void music_unload()
         mpg123_close(handle);
         stream_open = false;
     }
-    stream_scanned = false;
     std::free(image);
     image = nullptr;
     image_size = 0;
@@ -254,63 +238,23 @@ size_t music_read(void* destination, size_t item_size, size_t item_count)
     return items;
 }
 
-namespace {
-
-// Opens the stream from the start of the image.
-void open_stream()
-{
-    if (stream_open) {
-        mpg123_close(handle);
-        stream_open = false;
-    }
-    stream_scanned = false;
-    stream_base = image != nullptr ? riff_data_offset() : 0;
-    image_position = stream_base;
-    if (image != nullptr && mpg123_open_handle(handle, nullptr) == MPG123_OK)
-        stream_open = true;
-}
-
-// Puts the stream at the start point through the frame index, where that
-// gives a continuous decode's samples: at the full rate (the down-sampling
-// filters carry state a seek does not rebuild), far enough in. False when it
-// cannot, and the stream must be decoded from its start.
-bool seek_to_start_point()
-{
-    if (down_sampling_used != 0 || start_seconds < INDEX_SEEK_FROM_SECONDS || image == nullptr)
-        return false;
-    if (!stream_open)
-        open_stream();
-    long rate = 0;
-    int channels = 0;
-    int encoding = 0;
-    if (!stream_open || mpg123_getformat(handle, &rate, &channels, &encoding) != MPG123_OK || rate <= 0)
-        return false;
-    // Once per opened stream: every frame's place, read from the headers.
-    if (!stream_scanned && mpg123_scan(handle) != MPG123_OK)
-        return false;
-    stream_scanned = true;
-    const auto sample = static_cast<off_t>(static_cast<double>(start_seconds) * rate);
-    if (mpg123_seek(handle, sample, SEEK_SET) != sample)
-        return false;
-    output_rate = static_cast<int>(rate);
-    start_pending = false;
-    return true;
-}
-
-} // namespace
-
 void decoder_reset_stream()
 {
     if (handle == nullptr)
         return;
+    if (stream_open) {
+        mpg123_close(handle);
+        stream_open = false;
+    }
+    stream_base = image != nullptr ? riff_data_offset() : 0;
+    image_position = stream_base;
     format_pending = false;
     frames_read = 0;
     fill = 0;   // a part block of the stream before belongs to it
-    skip_bytes = 0;
     start_pending = true;
-    if (seek_to_start_point())
-        return;
-    open_stream();
+    skip_bytes = 0;
+    if (image != nullptr && mpg123_open_handle(handle, nullptr) == MPG123_OK)
+        stream_open = true;
 }
 
 int decoder_read_frame()

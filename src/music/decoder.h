@@ -23,12 +23,8 @@ void music_unload();
 // Reads from the image like a file read; returns the whole items copied.
 size_t music_read(void* destination, size_t item_size, size_t item_count);
 
-// Forgets the stream state and empties the block: the stream starts again
-// at the start point (decoder_set_start). At the full rate and a second or
-// more in, the library's frame index takes it there, giving the same
-// samples as decoding from the start; otherwise the next frame is searched
-// from scratch, after any RIFF wave header at the start of the image, and
-// what comes before the start point is dropped.
+// Forgets the stream state: the next frame is searched from scratch, after
+// any RIFF wave header at the start of the image, and the block is emptied.
 void decoder_reset_stream();
 // 1 when the next frame has been read, 0 at the end of the image or on a
 // frame the library rejects.
@@ -43,8 +39,8 @@ int decoder_fill();
 // Frames read since the stream was reset.
 long decoder_frames_read();
 
-// Output starts at this point of the soundtrack, to the sample. Takes
-// effect at the next stream reset.
+// Output before this point of the soundtrack is dropped, to the sample.
+// Takes effect at the next stream reset.
 void decoder_set_start(float seconds);
 
 // At the end of the stream: passes on what is left in the block, padded with

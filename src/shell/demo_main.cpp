@@ -177,7 +177,7 @@ bool start_session(ShowSession& session)
     DisplaySettings display_settings;
     display_settings.lite_build = lite_build();
     display_settings.vblank = options.vblank;
-    shell.display = open_display(options.mode, options.doubling, show->forms.fast(), display_settings);
+    shell.display = open_display(options.mode, options.doubling, session.show->forms.fast(), display_settings);
     if (!shell.display) {
         show_message_box(CAPTION, "Error! Unable to init Direct Draw.");
         post_quit_message(1);

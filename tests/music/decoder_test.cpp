@@ -200,11 +200,8 @@ TEST_F(DecoderTest, StartPointDropsOutputToTheSample)
     EXPECT_TRUE(std::equal(got.begin(), got.end(), reference.begin() + static_cast<long>(skipped)));
 }
 
-// A start point reached through the frame index gives exactly the samples
-// of a continuous decode from there on, in whatever order the starts come,
-// and reads only the frames from about the start point on; where the index
-// is not used (down-sampled rates, the first second) the stream is decoded
-// from its start, as exactly.
+// A start point gives exactly the samples of a continuous decode from there
+// on, in whatever order the starts come, at every rate and sample size.
 TEST_F(DecoderTest, StartPointsGiveTheSamplesOfAContinuousDecode)
 {
     std::string mp3 = make_test_mp3(20.0, 2, "");
@@ -233,11 +230,7 @@ TEST_F(DecoderTest, StartPointsGiveTheSamplesOfAContinuousDecode)
                 std::min(continuous.size(), static_cast<size_t>(static_cast<double>(start) * c.rate) * sample_bytes);
             ASSERT_EQ(captured.size(), continuous.size() - skipped);
             EXPECT_TRUE(std::equal(captured.begin(), captured.end(), continuous.begin() + static_cast<long>(skipped)));
-            const bool by_index = c.down_sampling == 0 && start >= 1.0f;
-            if (by_index)   // 1152 samples a frame at 44.1 kHz; one more frame for the target's own
-                EXPECT_LE(frames, std::max(0L, all_frames - static_cast<long>(start * 44100.0f / 1152.0f) + 1));
-            else
-                EXPECT_EQ(frames, all_frames);
+            EXPECT_EQ(frames, all_frames);   // decoded from the start, what comes before dropped
         }
     }
 }
