@@ -35,3 +35,5 @@ set(ENV{PKG_CONFIG_PATH} "")
 
 # No DLLs of the compiler's run time beside the program.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+# FindZLIB would take the import library of zlib1.dll: name the static one.
+set(ZLIB_LIBRARY /usr/${CORVANE_WIN_TRIPLE}/lib/libz.a CACHE FILEPATH "zlib, static")

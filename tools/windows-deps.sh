@@ -120,7 +120,7 @@ cmake_build() {
   shift 2
   cmake -S "$tree" -B "$tree/build-win" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" -DCORVANE_WIN_PREFIX="$prefix" \
-    -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_INSTALL_LIBDIR=lib -DCMAKE_POSITION_INDEPENDENT_CODE=OFF "$@" >"$tree/configure.log"
+    -DCMAKE_INSTALL_PREFIX="$prefix" "$@" >"$tree/configure.log"
   cmake --build "$tree/build-win" -j"$jobs" >"$tree/build.log"
   cmake --install "$tree/build-win" >"$tree/install.log"
 }
