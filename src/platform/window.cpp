@@ -11,12 +11,12 @@
 #include <cstring>
 
 #include <algorithm>
-#include <csignal>
+#include <atomic>
 #include <cstdio>
-#include <signal.h>
 #include <strings.h>
 
 #include "platform/clock.h"
+#include "platform/interrupt.h"
 
 #include "platform/platform.h"
 #ifndef __EMSCRIPTEN__
@@ -34,26 +34,18 @@ int quit_code = 0;
 std::vector<ScriptedKey> scripted_keys;
 size_t next_scripted_key = 0;
 ClockMark scripted_keys_mark;
-// Set by the signal handler, which can reach nothing else; read and cleared by
+// Set by the interrupt handler (a signal handler, or on Windows a thread of
+// its own), which can reach nothing else; read and cleared by
 // window_peek_message.
-volatile std::sig_atomic_t interrupt_signal = 0;
-
-void catch_interrupt(int signal_number)
-{
-    interrupt_signal = signal_number;
-}
+std::atomic<int> interrupt_signal{0};
+static_assert(std::atomic<int>::is_always_lock_free, "set from a signal handler");
 
 // Headless, Ctrl+C and SIGTERM become a message, so that the shell can end
 // the run cleanly (a half-made video is removed). The handler is used once:
 // a second signal ends the program as if none were caught.
-void catch_interrupts()
+void catch_interrupt(int signal_number)
 {
-    struct sigaction action = {};
-    action.sa_handler = catch_interrupt;
-    action.sa_flags = SA_RESETHAND;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    interrupt_signal = signal_number;
 }
 
 struct KeyName {
@@ -163,7 +155,7 @@ bool window_create(const char* caption)
 {
     quit_posted = false;
     if (platform_backend() == Backend::headless) {
-        catch_interrupts();
+        catch_interrupts(catch_interrupt);
         return true;
     }
 #ifdef __EMSCRIPTEN__
@@ -215,9 +207,7 @@ bool window_peek_message(WindowMessage* message)
         }
     }
 #endif
-    if (interrupt_signal != 0) {
-        const int signal_number = interrupt_signal;
-        interrupt_signal = 0;
+    if (const int signal_number = interrupt_signal.exchange(0); signal_number != 0) {
         *message = WindowMessage{};
         message->type = MessageType::interrupt;
         message->signal_number = signal_number;

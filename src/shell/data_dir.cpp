@@ -2,9 +2,7 @@
 // this needs is made here, from the folder that holds the executable.
 #include "shell/data_dir.h"
 
-#include <climits>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "platform/file_system.h"
 
 namespace {
 
@@ -14,28 +12,17 @@ constexpr const char* DATA_FOLDER = "data";
 // "/a/b" from "/a/b/c"; "" when there is no folder above.
 std::string parent_folder(const std::string& path)
 {
-    const size_t slash = path.rfind('/');
+    const size_t slash = path.find_last_of(PATH_SEPARATORS);
     return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
 // The folder of the running executable, links resolved; "" if not known.
 std::string executable_folder()
 {
-    char self[PATH_MAX];
-    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n <= 0)
-        return {};
-    self[n] = '\0';
-    return parent_folder(self);
+    return parent_folder(executable_path());
 }
 
 }  // namespace
-
-bool is_directory(const std::string& path)
-{
-    struct stat info;
-    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
 
 std::vector<std::string> data_dir_candidates(const std::string& program_folder)
 {

@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-bool is_directory(const std::string& path);
-
 // The places looked at, in order, for a program in `program_folder`:
 // share/corvane/data beside the folder (an installed program: bin/ or games/
 // under the prefix), data/ in the folder itself (the build tree), data/ in

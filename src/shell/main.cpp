@@ -1,7 +1,5 @@
 // Program entry: our own options first, then the platform back end, the data
 // directory and the show itself with the remaining slash options.
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <string>
 
@@ -9,6 +7,7 @@
 #include "platform/child_process.h"
 #include "platform/clock.h"
 #include "platform/cpu.h"
+#include "platform/file_system.h"
 #include "platform/platform.h"
 #include "platform/sound_device.h"
 #include "platform/worker_pool.h"
@@ -113,7 +112,7 @@ int main(int argc, char** argv)
 
     if (!options.wav_path.empty())
         sound_device_set_wav_output(options.wav_path.c_str());
-    if (!run.capture_dir.empty() && !is_directory(run.capture_dir) && mkdir(run.capture_dir.c_str(), 0777) != 0) {
+    if (!run.capture_dir.empty() && !is_directory(run.capture_dir) && !make_directory(run.capture_dir)) {
         std::fprintf(stderr, "%s: cannot create the capture directory '%s'\n", program, run.capture_dir.c_str());
         return 1;
     }

@@ -12,7 +12,7 @@
 #include "engine/data_path.h"
 #include "icon/icon.h"
 #include "loaders/picture.h"
-#include "shell/data_dir.h"
+#include "platform/file_system.h"
 #include "shell/frame_capture.h"
 
 namespace {

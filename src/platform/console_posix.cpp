@@ -1,4 +1,5 @@
-// One key from the terminal, without waiting for a line and without echo.
+// One key from the terminal, without waiting for a line and without echo (POSIX
+// terminals: raw mode for one read).
 #include "platform/console.h"
 
 #include <cerrno>

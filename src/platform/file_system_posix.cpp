@@ -1,0 +1,38 @@
+// The program's path and folders on Linux and other POSIX systems.
+#include "platform/file_system.h"
+
+#include <climits>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr mode_t NEW_FOLDER_MODE = 0777;  // narrowed by the user's umask
+
+}  // namespace
+
+std::string executable_path()
+{
+    char self[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0)
+        return {};
+    return std::string(self, static_cast<size_t>(n));
+}
+
+bool is_regular_file(const std::string& path)
+{
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool is_directory(const std::string& path)
+{
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool make_directory(const std::string& path)
+{
+    return mkdir(path.c_str(), NEW_FOLDER_MODE) == 0;
+}

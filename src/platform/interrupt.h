@@ -1,0 +1,7 @@
+// Ctrl+C (and SIGTERM on POSIX, Ctrl+Break on Windows) handed to the program as a call, so that a run can end cleanly.
+#pragma once
+
+// `on_interrupt` is called with the signal's number (SIGINT for both
+// console events on Windows) the first time one arrives; it may only set a
+// flag. A second one ends the program as if nothing were caught.
+void catch_interrupts(void (*on_interrupt)(int signal_number));
