@@ -29,7 +29,7 @@ export TSAN_OPTIONS="halt_on_error=1:exitcode=66:second_deadlock_stack=1"
 failed=0
 play() {
   local code=0
-  "$build/demo" --headless --data "$data" /nosound --threads 2 "$@" > /dev/null || code=$?
+  "$build/demo" --headless --data "$data" --threads 2 "$@" > /dev/null || code=$?
   if [ "$code" -ne 0 ]; then
     echo "tsan: FAILED (exit $code): demo $*"
     failed=1
@@ -37,11 +37,17 @@ play() {
     echo "tsan: clean: demo $*"
   fi
 }
-play --cpu best --fixed-fps 4
+play /nosound --cpu best --fixed-fps 4
 # A set the processor lacks falls back to the best it has (with a warning).
 for set in plain sse2 avx2; do
-  play --cpu "$set" --fixed-fps 1
+  play /nosound --cpu "$set" --fixed-fps 1
 done
-play --cpu best --start 14 --end 22
+play /nosound --cpu best --start 14 --end 22
+# The threads of the shell: a seek restarts the music on a thread of its own
+# while the show is rebuilt, and a video is fed to its encoder by a writer.
+play --start 30 --end 42 --keys 0.5:Right,1:Left,1.5:PageDown
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+play --video "$scratch/tsan.mp4" --video-size 320x240 --start 14 --end 16
 echo "tsan: playing took $((SECONDS - start)) s in all"
 exit "$failed"

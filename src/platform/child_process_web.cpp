@@ -30,4 +30,6 @@ int ChildProcess::finish()
 
 void ChildProcess::kill_and_wait() {}
 
+void ChildProcess::stop() {}
+
 void ChildProcess::close_inputs() {}
