@@ -24,6 +24,9 @@ namespace {
 std::string program_name(int argc, char** argv)
 {
     std::string name = argc > 0 && argv[0] && argv[0][0] ? argv[0] : "";
+#ifdef __EMSCRIPTEN__
+    name.clear();   // a page's program has no name of its own ("this.program")
+#endif
     const size_t slash = name.find_last_of("/\\");
     if (slash != std::string::npos)
         name.erase(0, slash + 1);
