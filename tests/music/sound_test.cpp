@@ -21,6 +21,13 @@ TEST(SoundLayer, VolumeTableInHundredthsOfADecibel)
 
 TEST(SoundLayer, PlayClampsVolumeAndPanAndLockKeepsTheParts)
 {
+    // The headless card plays by the clock: hold it still, so that no sample
+    // is consumed between the play and the position read (a slow build would
+    // otherwise see the cursor move on).
+    struct HeldClock {
+        HeldClock() { clock_set_fixed_step(60); }
+        ~HeldClock() { clock_set_fixed_step(0); }
+    } held;
     ASSERT_TRUE(start_headless_platform());
     ASSERT_EQ(sound_open(nullptr, 22050, 16), 1);
     EXPECT_EQ(sound_open(nullptr, 44100, 8), 1);   // already open
