@@ -5,6 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
+  dpkg-dev  # dpkg-source, to unpack libmpg123's source package (tools/native-deps.sh)
   libsdl2-dev libmpg123-dev libjpeg62-turbo-dev libpng-dev libfreetype-dev fonts-dejavu-core fonts-dejavu-extra libmp3lame-dev
   libgtest-dev libbenchmark-dev
   ffmpeg
@@ -14,7 +15,7 @@ for need in "$@"; do
     --test)
       # The tests compare against the reference command-line decoders and encoders
       # and open a real window on a virtual X server.
-      packages+=(mpg123 lame imagemagick netpbm xvfb xauth clang)
+      packages+=(lame imagemagick netpbm xvfb xauth clang)
       packages+=(libclang-rt-14-dev)  # libFuzzer and the sanitizer runtimes for clang, for the fuzz targets
       ;;
     --package) packages+=(dpkg-dev) ;;  # dpkg-shlibdeps

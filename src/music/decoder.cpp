@@ -15,8 +15,25 @@
 
 namespace {
 
+// A start this many frames or more in is reached by opening the stream a few
+// frames before it instead of decoding from the start (see open_near_start).
+// The frames decoded before the start must refill the bit reservoir (at most
+// 511 bytes: five frames at the lowest rate) and the filters' memory (one
+// frame); those before them cannot change a sample after the start.
+constexpr int64_t WARM_UP_FRAMES = 8;
+// The synthesis filter steps a ring of 16 positions once per 32 samples: 36
+// steps, 4 positions, per MPEG-1 frame of 1152 samples. Its rounding depends
+// on the position, so a stream opened at a frame number that is a multiple of
+// 4 gives the samples of a decode from the start, bit for bit.
+constexpr int64_t SYNTH_PHASE_FRAMES = 4;
+constexpr long MPEG1_LAYER3_SAMPLES = 1152;
+// Grow the frame index by this many entries at a time, so that it holds
+// every frame's place.
+constexpr long FRAME_INDEX_STEP = -1000;
+
 mpg123_handle* handle = nullptr;
 bool stream_open = false;
+int down_sampling_used = 0;
 bool format_pending = false;
 int eight_bit_output = 0;
 
@@ -33,6 +50,20 @@ long frames_read = 0;
 float start_seconds = 0.0f;
 bool start_pending = false;
 int64_t skip_bytes = 0;
+int64_t stream_first_sample = 0;   // samples of the soundtrack before the opened stream
+
+// Where each frame of the loaded image starts, for opening the stream near a
+// start point; read once per image. Only for MPEG-1 layer III streams with no
+// gapless trimming (no encoder delay given): elsewhere the samples after such
+// an opening are not a continuous decode's, and a start decodes from the
+// beginning.
+struct FrameIndex {
+    bool read = false;
+    bool usable = false;
+    long rate = 0;
+    std::vector<int64_t> offsets;   // from the start of the MPEG data
+};
+FrameIndex frame_index;
 
 std::vector<uint8_t> eight_bit_frame;
 PcmSink sink = nullptr;
@@ -155,6 +186,7 @@ int decoder_init(int forced_mode, int down_sampling, int eight_bit, int output_f
         flags |= MPG123_MONO_RIGHT;
     bool ok = mpg123_param(handle, MPG123_ADD_FLAGS, flags, 0.0) == MPG123_OK &&
               mpg123_param(handle, MPG123_DOWN_SAMPLE, down_sampling, 0.0) == MPG123_OK &&
+              mpg123_param(handle, MPG123_INDEX_SIZE, FRAME_INDEX_STEP, 0.0) == MPG123_OK &&
               mpg123_format_none(handle) == MPG123_OK &&
               mpg123_replace_reader_handle(handle, read_image, seek_image, nullptr) == MPG123_OK;
     // The library always synthesises 16-bit samples here; 8-bit output is
@@ -180,6 +212,7 @@ int decoder_init(int forced_mode, int down_sampling, int eight_bit, int output_f
         }
     }
     eight_bit_output = eight_bit;
+    down_sampling_used = down_sampling;
     fill = 0;
     output_rate = 0;
     frames_read = 0;
@@ -225,6 +258,7 @@ void music_unload()
     image_size = 0;
     image_position = 0;
     stream_base = 0;
+    frame_index = FrameIndex{};
 }
 
 size_t music_read(void* destination, size_t item_size, size_t item_count)
@@ -238,23 +272,82 @@ size_t music_read(void* destination, size_t item_size, size_t item_count)
     return items;
 }
 
-void decoder_reset_stream()
+namespace {
+
+// Opens the stream at `offset` bytes into the MPEG data.
+bool open_stream_at(size_t offset)
 {
-    if (handle == nullptr)
-        return;
     if (stream_open) {
         mpg123_close(handle);
         stream_open = false;
     }
-    stream_base = image != nullptr ? riff_data_offset() : 0;
+    stream_base = (image != nullptr ? riff_data_offset() : 0) + offset;
     image_position = stream_base;
+    stream_open = image != nullptr && mpg123_open_handle(handle, nullptr) == MPG123_OK;
+    return stream_open;
+}
+
+// Reads the frame index of the loaded image once: every frame's place, from
+// the headers alone.
+void read_frame_index()
+{
+    frame_index = FrameIndex{};
+    frame_index.read = true;
+    if (!open_stream_at(0) || mpg123_scan(handle) != MPG123_OK)
+        return;
+    mpg123_frameinfo info{};
+    long delay = 0;
+    double unused = 0.0;
+    off_t* offsets = nullptr;
+    off_t step = 0;
+    size_t count = 0;
+    if (mpg123_info(handle, &info) != MPG123_OK || mpg123_getstate(handle, MPG123_ENC_DELAY, &delay, &unused) != MPG123_OK ||
+        mpg123_index(handle, &offsets, &step, &count) != MPG123_OK)
+        return;
+    if (info.version != MPG123_1_0 || info.layer != 3 || delay >= 0 || step != 1 || offsets == nullptr)
+        return;
+    frame_index.rate = info.rate;
+    frame_index.offsets.assign(offsets, offsets + count);
+    frame_index.usable = true;
+}
+
+// Opens the stream at a frame shortly before the start point, when that
+// gives the samples of a decode from the beginning (at the full rate, with a
+// usable index, far enough in). False when the stream must be decoded from
+// its beginning.
+bool open_near_start()
+{
+    if (down_sampling_used != 0 || image == nullptr || start_seconds <= 0.0f)
+        return false;
+    if (!frame_index.read)
+        read_frame_index();
+    if (!frame_index.usable)
+        return false;
+    const auto start_sample = static_cast<int64_t>(static_cast<double>(start_seconds) * frame_index.rate);
+    const int64_t start_frame = start_sample / MPEG1_LAYER3_SAMPLES;
+    const int64_t first = (start_frame - WARM_UP_FRAMES) / SYNTH_PHASE_FRAMES * SYNTH_PHASE_FRAMES;
+    if (first <= 0 || static_cast<size_t>(first) >= frame_index.offsets.size())
+        return false;
+    if (!open_stream_at(static_cast<size_t>(frame_index.offsets[static_cast<size_t>(first)])))
+        return false;
+    stream_first_sample = first * MPEG1_LAYER3_SAMPLES;
+    return true;
+}
+
+} // namespace
+
+void decoder_reset_stream()
+{
+    if (handle == nullptr)
+        return;
     format_pending = false;
     frames_read = 0;
     fill = 0;   // a part block of the stream before belongs to it
     start_pending = true;
     skip_bytes = 0;
-    if (image != nullptr && mpg123_open_handle(handle, nullptr) == MPG123_OK)
-        stream_open = true;
+    stream_first_sample = 0;
+    if (!open_near_start())
+        open_stream_at(0);
 }
 
 int decoder_read_frame()
@@ -286,7 +379,8 @@ void decoder_decode_frame(int first)
     }
     if (start_pending && output_rate > 0) {
         int frame_bytes = eight_bit_output ? 2 : 4;
-        skip_bytes = static_cast<int64_t>(static_cast<double>(start_seconds) * output_rate) * frame_bytes;
+        const auto start_sample = static_cast<int64_t>(static_cast<double>(start_seconds) * output_rate);
+        skip_bytes = (start_sample - stream_first_sample) * frame_bytes;
         start_pending = false;
     }
     off_t sample_number = 0;

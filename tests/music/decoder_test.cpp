@@ -204,15 +204,26 @@ TEST_F(DecoderTest, StartPointDropsOutputToTheSample)
 // on, in whatever order the starts come, at every rate and sample size.
 TEST_F(DecoderTest, StartPointsGiveTheSamplesOfAContinuousDecode)
 {
-    std::string mp3 = make_test_mp3(20.0, 2, "");
-    ASSERT_FALSE(mp3.empty());
-    const float starts[] = {13.001f, 0.5f, 1.0f, 19.9f, 0.0f, 7.25f, 0.99f, 2.5f, 1.3712f, 25.0f, 16.66f};
+    // With its encoder tag (gapless trimming), a stream is decoded from its
+    // beginning for every start; without it ("-t"), a start far enough in
+    // opens the stream a few frames before it. Both must give the samples
+    // of a continuous decode, in any order of starts.
+    const float starts[] = {13.001f, 0.5f, 1.0f, 19.9f, 0.0f, 7.25f, 0.99f, 2.5f, 1.3712f, 25.0f, 16.66f, 3.0f, 3.026f};
     struct Case {
+        const char* encoder_options;
         int down_sampling, eight_bit, format, rate;
+        bool opens_near_start;
     };
-    const Case cases[] = {{0, 0, 1, 44100}, {0, 1, 4, 44100}, {1, 0, 1, 22050}, {2, 0, 1, 11025}};
+    const Case cases[] = {
+        {"", 0, 0, 1, 44100, false},   {"", 0, 1, 4, 44100, false},   {"", 1, 0, 1, 22050, false},
+        {"", 2, 0, 1, 11025, false},   {"-t", 0, 0, 1, 44100, true},  {"-t", 0, 1, 4, 44100, true},
+        {"-t", 1, 0, 1, 22050, false}, {"-t -m m", 0, 0, 1, 44100, true},
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "down-sampling " << c.down_sampling << ", 8-bit " << c.eight_bit);
+        SCOPED_TRACE(testing::Message() << "options '" << c.encoder_options << "', down-sampling " << c.down_sampling
+                                        << ", 8-bit " << c.eight_bit);
+        std::string mp3 = make_test_mp3(20.0, 2, c.encoder_options);
+        ASSERT_FALSE(mp3.empty());
         ASSERT_EQ(decoder_init(-1, c.down_sampling, c.eight_bit, c.format), 1);
         decoder_set_start(0.0f);
         captured.clear();
@@ -230,7 +241,13 @@ TEST_F(DecoderTest, StartPointsGiveTheSamplesOfAContinuousDecode)
                 std::min(continuous.size(), static_cast<size_t>(static_cast<double>(start) * c.rate) * sample_bytes);
             ASSERT_EQ(captured.size(), continuous.size() - skipped);
             EXPECT_TRUE(std::equal(captured.begin(), captured.end(), continuous.begin() + static_cast<long>(skipped)));
-            EXPECT_EQ(frames, all_frames);   // decoded from the start, what comes before dropped
+            // Opened near the start, 12 frames or more in: only the warm-up
+            // frames before it (8 to 11) are decoded.
+            const long frames_before = static_cast<long>(start * c.rate) / 1152;
+            if (c.opens_near_start && frames_before >= 12 && frames_before < all_frames)
+                EXPECT_LE(frames, all_frames - frames_before + 11);
+            else
+                EXPECT_EQ(frames, all_frames);   // decoded from the start, what comes before dropped
         }
     }
 }

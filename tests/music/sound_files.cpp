@@ -12,6 +12,10 @@
 
 namespace {
 
+// The mpg123 player built from the same source and configuration as the
+// program's libmpg123 (tools/native-deps.sh), quoted for the shell.
+#define MPG123_PLAYER "'" CORVANE_MPG123_PLAYER "'"
+
 struct ScratchDir {
     std::string path;
     ScratchDir()
@@ -96,7 +100,7 @@ const std::string& sound_scratch_dir()
 
 bool mp3_tools_available()
 {
-    static const bool available = tool_runs("lame --version") && tool_runs("mpg123 --version");
+    static const bool available = tool_runs("lame --version") && tool_runs(MPG123_PLAYER " --version");
     return available;
 }
 
@@ -145,7 +149,7 @@ std::vector<int16_t> reference_decode(const std::string& mp3, const std::string&
 {
     static int count = 0;
     std::string raw = sound_scratch_dir() + "/reference" + std::to_string(count++) + ".raw";
-    std::string command = std::string("mpg123 -q -s --cpu ") + MP3_DECODER_NAME + " " + options + " '" + mp3 + "' > '" + raw + "' 2>/dev/null";
+    std::string command = std::string(MPG123_PLAYER " -q -s --cpu ") + MP3_DECODER_NAME + " " + options + " '" + mp3 + "' > '" + raw + "' 2>/dev/null";
     std::vector<int16_t> samples;
     if (std::system(command.c_str()) != 0)
         return samples;

@@ -17,8 +17,9 @@ const std::string& sound_scratch_dir();
 // of the MP3 file, or "" if the encoder failed.
 std::string make_test_mp3(double seconds, int channels, const std::string& encoder_options);
 
-// Interleaved 16-bit PCM from the reference decoder run as
-// "mpg123 -q -s OPTIONS FILE"; empty if it failed.
+// Interleaved 16-bit PCM from the reference decoder, the mpg123 player built
+// with the program's libmpg123, run as "mpg123 -q -s OPTIONS FILE"; empty if
+// it failed.
 std::vector<int16_t> reference_decode(const std::string& mp3, const std::string& options);
 
 std::vector<uint8_t> read_file(const std::string& path);

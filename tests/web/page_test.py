@@ -68,21 +68,14 @@ def free_port():
 
 
 class Checks:
-    """Each check has a name; a failing one listed in known.txt is reported as known."""
+    """Every check is reported; any failing one fails the stage."""
 
     def __init__(self):
         self.failures = []
-        here = os.path.dirname(os.path.abspath(__file__))
-        lines = open(os.path.join(here, "known.txt")).read().splitlines()
-        self.known = {line.strip() for line in lines if line.strip() and not line.startswith("#")}
 
-    def expect(self, ok, what, name=None):
-        if ok and name in self.known:
-            print(f"ok   {what} (listed as known in known.txt: remove its line)", flush=True)
-        elif ok:
+    def expect(self, ok, what):
+        if ok:
             print("ok   " + what, flush=True)
-        elif name in self.known:
-            print("KNOWN " + what, flush=True)
         else:
             print("FAIL " + what, flush=True)
             self.failures.append(what)
@@ -184,7 +177,7 @@ def main():
                      if a != b)
         checks.expect(browser.evaluate("corvane.exitCode") == 0 and page_sound == native_sound,
                       f"the sound of {start}-{end} s is the native WAV capture byte for byte "
-                      f"({len(page_sound)} and {len(native_sound)} bytes, {differ} samples differ)", "sound")
+                      f"({len(page_sound)} and {len(native_sound)} bytes, {differ} samples differ)")
 
         if args.measure:
             measure(browser, base, args.site)
