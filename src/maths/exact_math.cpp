@@ -1,6 +1,7 @@
 // Sine, cosine, logarithm and power from + - * /, floor, fmod and frexp/ldexp
 // alone: argument reduction by named split constants, then Taylor polynomials
-// long enough to be exact to the last bit's half on the reduced range.
+// long enough that their truncation lies far below the last bit on the
+// reduced range.
 #include "maths/exact_math.h"
 
 #include <cmath>
