@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "maths/exact_math.h"
+
 void mat_identity(Matrix4* m)
 {
     for (float& e : m->m)
@@ -59,7 +61,8 @@ void mat_rotate_vector(const Vec3* v, const Matrix4* m, Vec3* out)
 
 void mat_rotation_x(Matrix4* m, float a)
 {
-    const float c = std::cos(a), s = std::sin(a);
+    float s, c;
+    exact_sincos(a, &s, &c);
     mat_identity(m);
     m->m[5] = c;
     m->m[6] = s;
@@ -69,7 +72,8 @@ void mat_rotation_x(Matrix4* m, float a)
 
 void mat_rotation_y(Matrix4* m, float a)
 {
-    const float c = std::cos(a), s = std::sin(a);
+    float s, c;
+    exact_sincos(a, &s, &c);
     mat_identity(m);
     m->m[0] = c;
     m->m[8] = s;
@@ -79,7 +83,8 @@ void mat_rotation_y(Matrix4* m, float a)
 
 void mat_rotation_z(Matrix4* m, float a)
 {
-    const float c = std::cos(a), s = std::sin(a);
+    float s, c;
+    exact_sincos(a, &s, &c);
     mat_identity(m);
     m->m[0] = c;
     m->m[1] = s;
@@ -89,9 +94,10 @@ void mat_rotation_z(Matrix4* m, float a)
 
 void mat_euler(Matrix4* m, float ax, float ay, float az)
 {
-    const float sa = std::sin(ax), ca = std::cos(ax);
-    const float sb = std::sin(ay), cb = std::cos(ay);
-    const float sc = std::sin(az), cc = std::cos(az);
+    float sa, ca, sb, cb, sc, cc;
+    exact_sincos(ax, &sa, &ca);
+    exact_sincos(ay, &sb, &cb);
+    exact_sincos(az, &sc, &cc);
     mat_identity(m);
     m->m[0] = sb * sa * sc + cb * cc;
     m->m[1] = ca * sc;
@@ -117,8 +123,8 @@ void mat_axis_angle(const Vec3* axis, float angle, Matrix4* m)
     Vec3 u;
     vec3_set_length(axis, 1.0f, &u);
     const float h = angle * 0.5f;
-    const float qw = std::cos(h);
-    const float sh = std::sin(h);
+    float sh, qw;
+    exact_sincos(h, &sh, &qw);
     const float qx = sh * u.x, qy = sh * u.y, qz = sh * u.z;
     mat_identity(m);
     m->m[0] = 1.0f - 2.0f * (qy * qy + qz * qz);

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "engine/scene.h"
+#include "maths/exact_math.h"
 
 namespace {
 
@@ -21,8 +22,9 @@ void set_frustum(View* view, float fov_x, float fov_y)
 {
     view->fov_x = fov_x;
     view->fov_y = fov_y;
-    const float cx = std::cos(fov_x * 0.5f), sx = std::sin(fov_x * 0.5f);
-    const float cy = std::cos(fov_y * 0.5f), sy = std::sin(fov_y * 0.5f);
+    float cx, sx, cy, sy;
+    exact_sincos(fov_x * 0.5f, &sx, &cx);
+    exact_sincos(fov_y * 0.5f, &sy, &cy);
     view->planes[PLANE_LEFT] = {cx, 0.0f, sx, 0.0f};
     view->planes[PLANE_RIGHT] = {-cx, 0.0f, sx, 0.0f};
     view->planes[PLANE_BOTTOM] = {0.0f, cy, sy, 0.0f};

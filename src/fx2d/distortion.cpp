@@ -7,6 +7,7 @@
 
 #include "display/frame.h"
 #include "fx2d/safe_convert.h"
+#include "maths/exact_math.h"
 
 #if !defined(__SSE2__)
 #error "the distortion mapper needs SSE2"
@@ -60,14 +61,14 @@ DistortionWindows distortion_windows_a(float s, int32_t* texture_offset)
 {
     const double v = s * 3.1415926535;
     DistortionWindows w;
-    w.x1 = window_x(160.0 * std::cos(v / 128.0) + 160.0);
-    w.y1 = window_y(50.0 * std::sin(v / 128.0) + 120.0);
-    w.x2 = window_x(130.0 * std::sin(v / 248.0) + 160.0);
-    w.y2 = window_y(100.0 * std::cos(v / 168.0) + 120.0);
-    w.x3 = window_x(70.0 * std::sin(v / 228.0) + 160.0);
-    w.y3 = window_y(90.0 * std::cos(v / 328.0) + 120.0);
+    w.x1 = window_x(160.0 * exact_cos(v / 128.0) + 160.0);
+    w.y1 = window_y(50.0 * exact_sin(v / 128.0) + 120.0);
+    w.x2 = window_x(130.0 * exact_sin(v / 248.0) + 160.0);
+    w.y2 = window_y(100.0 * exact_cos(v / 168.0) + 120.0);
+    w.x3 = window_x(70.0 * exact_sin(v / 228.0) + 160.0);
+    w.y3 = window_y(90.0 * exact_cos(v / 328.0) + 120.0);
     *texture_offset =
-        saturating_trunc(256.0 * std::cos(v / 412.0)) * 256 + saturating_trunc(256.0 * std::sin(v / 312.0));
+        saturating_trunc(256.0 * exact_cos(v / 412.0)) * 256 + saturating_trunc(256.0 * exact_sin(v / 312.0));
     return w;
 }
 
@@ -75,12 +76,12 @@ DistortionWindows distortion_windows_b(float s)
 {
     const double a = s;
     DistortionWindows w;
-    w.x1 = window_x(160.0 * std::cos(a) + 160.0);
-    w.y1 = window_y(50.0 * std::sin(a) + 120.0);
-    w.x2 = window_x(130.0 * std::sin(2.0 * a / 3.0) + 160.0);
-    w.y2 = window_y(100.0 * std::cos(5.0 * a / 6.0) + 120.0);
-    w.x3 = window_x(70.0 * std::sin(5.0 * a / 8.0) + 160.0);
-    w.y3 = window_y(90.0 * std::cos(5.0 * a / 9.0) + 120.0);
+    w.x1 = window_x(160.0 * exact_cos(a) + 160.0);
+    w.y1 = window_y(50.0 * exact_sin(a) + 120.0);
+    w.x2 = window_x(130.0 * exact_sin(2.0 * a / 3.0) + 160.0);
+    w.y2 = window_y(100.0 * exact_cos(5.0 * a / 6.0) + 120.0);
+    w.x3 = window_x(70.0 * exact_sin(5.0 * a / 8.0) + 160.0);
+    w.y3 = window_y(90.0 * exact_cos(5.0 * a / 9.0) + 120.0);
     return w;
 }
 

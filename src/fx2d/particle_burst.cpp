@@ -9,6 +9,7 @@
 #include "fx2d/picture_source.h"
 #include "fx2d/safe_convert.h"
 #include "fx2d/sprites.h"
+#include "maths/exact_math.h"
 
 namespace {
 
@@ -37,10 +38,10 @@ void build_torus_curve(Vec3* shape, int p, int q)
 {
     for (int n = 0; n < n_points; ++n) {
         const double theta = two_pi * n / n_points;
-        const double ring = 0.5 * std::cos(q * theta) + 1.0;
-        shape[n].x = static_cast<float>(100.0 * std::cos(p * theta) * ring);
-        shape[n].y = static_cast<float>(100.0 * ring * std::sin(p * theta));
-        shape[n].z = static_cast<float>(100.0 * 0.5 * std::sin(q * theta));
+        const double ring = 0.5 * exact_cos(q * theta) + 1.0;
+        shape[n].x = static_cast<float>(100.0 * exact_cos(p * theta) * ring);
+        shape[n].y = static_cast<float>(100.0 * ring * exact_sin(p * theta));
+        shape[n].z = static_cast<float>(100.0 * 0.5 * exact_sin(q * theta));
     }
 }
 
@@ -49,9 +50,9 @@ void build_closed_curve_2(Vec3* shape)
     for (int n = 0; n < n_points; ++n) {
         const double theta = two_pi * n / n_points;
         shape[n].x =
-            static_cast<float>(50.0 * ((4.0 / 3.0) * std::cos(theta + 3.1415926535) + 2.0 * std::cos(3 * theta)));
-        shape[n].y = static_cast<float>(50.0 * ((4.0 / 3.0) * std::sin(theta) + 2.0 * std::sin(3 * theta)));
-        shape[n].z = static_cast<float>(50.0 * (0.5 * std::sin(2 * theta) + std::sin(4 * theta)));
+            static_cast<float>(50.0 * ((4.0 / 3.0) * exact_cos(theta + 3.1415926535) + 2.0 * exact_cos(3 * theta)));
+        shape[n].y = static_cast<float>(50.0 * ((4.0 / 3.0) * exact_sin(theta) + 2.0 * exact_sin(3 * theta)));
+        shape[n].z = static_cast<float>(50.0 * (0.5 * exact_sin(2 * theta) + exact_sin(4 * theta)));
     }
 }
 
@@ -65,11 +66,11 @@ void build_spherical_curve_4(Vec3* shape)
 {
     for (int n = 0; n < n_points; ++n) {
         const double t = half_angle(n);
-        const double a = 0.72 * std::sin(6 * t + 1.57079632675);
-        const double b = std::cos(0.6283185307 * std::sin(6 * t));
-        shape[n].x = static_cast<float>(200.0 * std::cos(4 * t) * a * b);
-        shape[n].y = static_cast<float>(200.0 * a * b * std::sin(4 * t));
-        shape[n].z = static_cast<float>(200.0 * std::sin(0.6283185307 * std::sin(6 * t)) * a);
+        const double a = 0.72 * exact_sin(6 * t + 1.57079632675);
+        const double b = exact_cos(0.6283185307 * exact_sin(6 * t));
+        shape[n].x = static_cast<float>(200.0 * exact_cos(4 * t) * a * b);
+        shape[n].y = static_cast<float>(200.0 * a * b * exact_sin(4 * t));
+        shape[n].z = static_cast<float>(200.0 * exact_sin(0.6283185307 * exact_sin(6 * t)) * a);
     }
 }
 
@@ -77,11 +78,11 @@ void build_spherical_curve_6(Vec3* shape)
 {
     for (int n = 0; n < n_points; ++n) {
         const double t = half_angle(n);
-        const double a = 1.6 * std::sin(6 * t) + 0.8;
-        const double b = std::cos(1.8849555921 * std::sin(12 * t));
-        shape[n].x = static_cast<float>(50.0 * std::cos(2 * t) * a * b);
-        shape[n].y = static_cast<float>(50.0 * a * b * std::sin(2 * t));
-        shape[n].z = static_cast<float>(50.0 * std::sin(1.8849555921 * std::sin(12 * t)) * a);
+        const double a = 1.6 * exact_sin(6 * t) + 0.8;
+        const double b = exact_cos(1.8849555921 * exact_sin(12 * t));
+        shape[n].x = static_cast<float>(50.0 * exact_cos(2 * t) * a * b);
+        shape[n].y = static_cast<float>(50.0 * a * b * exact_sin(2 * t));
+        shape[n].z = static_cast<float>(50.0 * exact_sin(1.8849555921 * exact_sin(12 * t)) * a);
     }
 }
 
@@ -90,10 +91,10 @@ void build_closed_curve_7(Vec3* shape)
     for (int n = 0; n < n_points; ++n) {
         const double t = two_pi * n / n_points;
         shape[n].x =
-            static_cast<float>(10.0 * (10.0 * (std::cos(3 * t) + std::cos(t)) + std::cos(2 * t) + std::cos(4 * t)));
-        shape[n].y = static_cast<float>(10.0 * (10.0 * std::sin(3 * t) + 6.0 * std::sin(t)));
+            static_cast<float>(10.0 * (10.0 * (exact_cos(3 * t) + exact_cos(t)) + exact_cos(2 * t) + exact_cos(4 * t)));
+        shape[n].y = static_cast<float>(10.0 * (10.0 * exact_sin(3 * t) + 6.0 * exact_sin(t)));
         shape[n].z = static_cast<float>(
-            10.0 * (4.0 * std::sin(3 * t) * std::sin(2.5 * t) + 4.0 * std::sin(4 * t) - 2.0 * std::sin(6 * t)));
+            10.0 * (4.0 * exact_sin(3 * t) * exact_sin(2.5 * t) + 4.0 * exact_sin(4 * t) - 2.0 * exact_sin(6 * t)));
     }
 }
 
@@ -164,7 +165,7 @@ int particle_burst_morph(const ParticleBurst& burst, float phase, Vec3* out)
     if (!(phase >= 0.0f && phase < 1024.0f))
         return 0;
     const int k = static_cast<int>(phase / 128.0f);
-    const float s = std::sin(pi_single * (phase - 128.0f * static_cast<float>(k)) / 256.0f);
+    const float s = exact_sin(pi_single * (phase - 128.0f * static_cast<float>(k)) / 256.0f);
     const Vec3* a = burst.shapes[k];
     const Vec3* b = burst.shapes[(k + 1) % particle_shape_count];
     for (int n = 0; n < n_points; ++n) {

@@ -3,14 +3,16 @@
 
 #include <cmath>
 
+#include "maths/exact_math.h"
+
 void rotated_sprite_corners(float x, float y, float w, float h, float angle, ScreenCorner corners[4])
 {
     const float hw = 0.5f * w, hh = 0.5f * h;
     const float offsets[4] = {0.0f, 1.57079632675f, 3.1415926535f, 4.71238898025f};
     const float texture[4][2] = {{0.0f, 0.0f}, {255.0f, 0.0f}, {255.0f, 255.0f}, {0.0f, 255.0f}};
     for (int k = 0; k < 4; ++k) {
-        corners[k].x = x + hw * std::cos(angle + offsets[k]);
-        corners[k].y = y + hh * std::sin(angle + offsets[k]);
+        corners[k].x = x + hw * exact_cos(angle + offsets[k]);
+        corners[k].y = y + hh * exact_sin(angle + offsets[k]);
         corners[k].u = texture[k][0];
         corners[k].v = texture[k][1];
     }

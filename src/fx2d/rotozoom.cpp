@@ -6,6 +6,7 @@
 
 #include "display/frame.h"
 #include "fx2d/safe_convert.h"
+#include "maths/exact_math.h"
 
 RotozoomCorners rotozoom_corners(float angle, float radius)
 {
@@ -15,12 +16,12 @@ RotozoomCorners rotozoom_corners(float angle, float radius)
     const double m = 127.5 + 1024.0;
     const double r = radius;
     RotozoomCorners c;
-    c.x0 = m + r * std::cos(a);
-    c.y0 = m + r * std::sin(a);
-    c.x1 = m + r * std::cos(a + quarter);
-    c.y1 = m + r * std::sin(a + quarter);
-    c.x2 = m + r * std::cos(a + 3.0 * quarter);
-    c.y2 = m + r * std::sin(a + 3.0 * quarter);
+    c.x0 = m + r * exact_cos(a);
+    c.y0 = m + r * exact_sin(a);
+    c.x1 = m + r * exact_cos(a + quarter);
+    c.y1 = m + r * exact_sin(a + quarter);
+    c.x2 = m + r * exact_cos(a + 3.0 * quarter);
+    c.y2 = m + r * exact_sin(a + 3.0 * quarter);
     return c;
 }
 

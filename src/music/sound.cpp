@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "maths/exact_math.h"
 #include "platform/sound_device.h"
 
 namespace {
@@ -19,7 +20,7 @@ void build_volume_table()
 {
     volume_table[0] = -10000;
     for (int i = 1; i < 256; ++i)
-        volume_table[i] = static_cast<int>(1000.0 * std::log(i * 0.00392156862745098));
+        volume_table[i] = static_cast<int>(1000.0 * exact_log(i * 0.00392156862745098));
     volume_table_built = true;
 }
 

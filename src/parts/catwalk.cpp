@@ -9,6 +9,7 @@
 #include "engine/render.h"
 #include "engine/view.h"
 #include "fx2d/frame_utils.h"
+#include "maths/exact_math.h"
 #include "parts/show.h"
 #include "timeline/blenders.h"
 
@@ -161,8 +162,8 @@ void catwalk_lights_scene(Show& show, const Cue& cue)
     a.projector_fov = b.projector_fov = fov;
     a.projector_roll = b.projector_roll = 0.0f;
     a.position = {-20.0f, 200.0f, -400.0f};
-    a.target = {140.0f * std::sin(t), 0.0f, 0.0f};
+    a.target = {140.0f * exact_sin(t), 0.0f, 0.0f};
     b.position = {20.0f, 400.0f, -400.0f};
-    b.target = {140.0f * std::cos(t), 100.0f, 0.0f};
+    b.target = {140.0f * exact_cos(t), 100.0f, 0.0f};
     light_the_frame(show, cue.frame, m, &a, frames.blue_spot, &b, frames.red_spot);
 }

@@ -8,6 +8,7 @@
 #include "display/frame.h"
 #include "fx2d/frame_utils.h"
 #include "fx2d/safe_convert.h"
+#include "maths/exact_math.h"
 #include "parts/frame_filters.h"
 #include "parts/show.h"
 #include "timeline/blenders.h"
@@ -41,6 +42,6 @@ void end_scroller(Show& show, const Cue& cue)
 {
     fill_buffer32(show.forms, cue.frame, 0, FRAME_PIXELS * sizeof(uint32_t));
     add_scroller_rows(show.forms, cue.frame, show.scroller_background, cue.progress);
-    smear_frame(show.forms, cue.frame, static_cast<int>(32.0f * std::cos(4.0f * cue.t) + 44.0f));
+    smear_frame(show.forms, cue.frame, static_cast<int>(32.0f * exact_cos(4.0f * cue.t) + 44.0f));
     add_scroller_rows(show.forms, cue.frame, show.scroller_text, cue.progress);
 }

@@ -11,6 +11,7 @@
 #include "fx2d/mapping_grid.h"
 #include "fx2d/particle_burst.h"
 #include "fx2d/rotozoom.h"
+#include "maths/exact_math.h"
 #include "parts/frame_filters.h"
 #include "parts/grid_mappers.h"
 #include "parts/show.h"
@@ -54,7 +55,7 @@ void chrome_tunnel(Show& show, uint32_t* frame, float t, int param)
 
 SparkBlurWeights spark_blur_weights(float t, float p)
 {
-    float g = 0.3f + 0.3f * std::cos(5.0f * t);
+    float g = 0.3f + 0.3f * exact_cos(5.0f * t);
     if (p < 0.5f)
         g *= 2.0f * p;
     return {0.95f - g, 0.35f + g};
@@ -181,13 +182,13 @@ void texture_plane(Show& show, const Cue& cue)
         return;
     switch (cue.param) {
     case 0:
-        rotozoom(plane, blobtxt1, 30.0f * t, 200.0f * std::sin(p) + 28.0f);
+        rotozoom(plane, blobtxt1, 30.0f * t, 200.0f * exact_sin(p) + 28.0f);
         break;
     case 1:
-        rotozoom(plane, meta1, -20.0f * t, 228.0f - 150.0f * std::sin(p));
+        rotozoom(plane, meta1, -20.0f * t, 228.0f - 150.0f * exact_sin(p));
         break;
     case 2:
-        rotozoom(plane, meta2, 80.0f * t, 20.0f * std::sin(p) + 148.0f);
+        rotozoom(plane, meta2, 80.0f * t, 20.0f * exact_sin(p) + 148.0f);
         break;
     default:
         break;
@@ -204,9 +205,9 @@ void grid_warp_layers(Show& show, const Cue& cue)
     const uint32_t* blobtxt1 = texture_pixels(show, TEX_BLOBTXT1);
     if (!all_there(vyn1, blobtxt1))
         return;
-    grid_build_wave(grid, t, 2.0f * t, 1.4f * t, 1.7f * std::sin(1.5f * (t - 103.0f)), t);
+    grid_build_wave(grid, t, 2.0f * t, 1.4f * t, 1.7f * exact_sin(1.5f * (t - 103.0f)), t);
     grid_map_texture(show.forms, grid, cue.frame, vyn1, GRID_CELLS_ACROSS, GRID_CELLS_DOWN);
-    grid_build_wave(grid, t, t, 2.1f * t, 1.1f * std::sin(1.5f * (t + 103.0f)), -t);
+    grid_build_wave(grid, t, t, 2.1f * t, 1.1f * exact_sin(1.5f * (t + 103.0f)), -t);
     grid_map_texture(show.forms, grid, s0, blobtxt1, GRID_CELLS_ACROSS, GRID_CELLS_DOWN);
     blend_multiply(show.forms, cue.frame, cue.frame, s0, FRAME_PIXELS);
 }

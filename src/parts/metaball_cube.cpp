@@ -10,6 +10,7 @@
 #include "engine/render.h"
 #include "engine/view.h"
 #include "fx2d/frame_utils.h"
+#include "maths/exact_math.h"
 #include "parts/show.h"
 
 namespace {
@@ -44,7 +45,7 @@ void cube_place_balls(Metaball (&balls)[CUBE_BALLS], Scene* metaball_scene, floa
         b.strength = strength;
         b.material = scene_find_material(metaball_scene, CUBE_BALL_MATERIALS[i][0]);
         b.material2 = scene_find_material(metaball_scene, CUBE_BALL_MATERIALS[i][1]);
-        b.centre = {ORBIT * std::cos(angle[i]), 0.0f, ORBIT * std::sin(angle[i])};
+        b.centre = {ORBIT * exact_cos(angle[i]), 0.0f, ORBIT * exact_sin(angle[i])};
     }
 }
 

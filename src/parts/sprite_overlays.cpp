@@ -7,6 +7,7 @@
 #include "fx2d/frame_utils.h"
 #include "fx2d/particle_burst.h"
 #include "fx2d/rotated_sprite.h"
+#include "maths/exact_math.h"
 #include "parts/frame_filters.h"
 #include "parts/show.h"
 #include "timeline/blenders.h"
@@ -26,7 +27,7 @@ constexpr double R_1_9 = 0.5263157894736843;   // 1 / 1.9
 struct Wave {
     bool sine;
     double rate;
-    double at(double t) const { return sine ? std::sin(rate * t) : std::cos(rate * t); }
+    double at(double t) const { return sine ? exact_sin(rate * t) : exact_cos(rate * t); }
 };
 constexpr Wave S(double rate) { return {true, rate}; }
 constexpr Wave C(double rate) { return {false, rate}; }

@@ -10,6 +10,7 @@
 #include "engine/render.h"
 #include "engine/view.h"
 #include "fx2d/frame_utils.h"
+#include "maths/exact_math.h"
 #include "parts/show.h"
 
 namespace {
@@ -33,8 +34,8 @@ Light* scene_light(Scene* scene, int index)
 void place_lights(Show& show, float t)
 {
     const Vec3 position[2] = {{0.0f, 0.0f, 0.0f},
-                              {180.0f * std::sin(-t), 160.0f * std::cos(0.1f * t),
-                               180.0f * std::cos(t)}};
+                              {180.0f * exact_sin(-t), 160.0f * exact_cos(0.1f * t),
+                               180.0f * exact_cos(t)}};
     const Vec3 colour[2] = {{0.6f, 0.9f, 0.4f}, {0.6f, 0.4f, 0.8f}};
     for (Scene* scene : {&show.dings, &show.cube_room})
         for (int i = 0; i < 2; ++i)
@@ -74,7 +75,7 @@ void dings_scene(Show& show, const Cue& cue)
     view_set_fov(view, 100.0f);
     place_lights(show, t);
     mat_identity(&view->camera_matrix);
-    view->camera_matrix[14] = 120.0f + 180.0f * std::sin(0.8f * PI * p);
+    view->camera_matrix[14] = 120.0f + 180.0f * exact_sin(0.8f * PI * p);
 
     MeshObject* object = &scene->objects[0];
     lag_set_angles(show.effects.lag, LAG_STEP_X, LAG_STEP_Y, LAG_STEP_Z, t - cue.start);

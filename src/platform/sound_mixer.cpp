@@ -11,6 +11,7 @@
 #include <cstring>
 #include <memory>
 
+#include "maths/exact_math.h"
 #include "platform/sound_resampler.h"
 
 namespace {
@@ -165,7 +166,7 @@ float mixer_gain(int hundredths_db)
         return 0.0f;
     if (hundredths_db >= 0)
         return 1.0f;
-    return static_cast<float>(std::pow(10.0, hundredths_db / 2000.0));
+    return static_cast<float>(exact_pow(10.0, hundredths_db / 2000.0));
 }
 
 void mixer_update_gains(SoundDeviceBuffer* b)

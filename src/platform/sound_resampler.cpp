@@ -9,6 +9,7 @@
 #endif
 #include <emmintrin.h>
 
+#include "maths/exact_math.h"
 #include "platform/cpu.h"
 
 namespace {
@@ -55,7 +56,7 @@ ResampleKernel make_resample_kernel(int from_rate, int to_rate)
             // Distance from tap j's sample to the point p / PHASES past sample n.
             double t = static_cast<double>(p) / RESAMPLE_PHASES - (j - (half - 1));
             double x = PI * cutoff * t;
-            double sinc = x == 0.0 ? 1.0 : std::sin(x) / x;
+            double sinc = x == 0.0 ? 1.0 : exact_sin(x) / x;
             double window = kaiser_window(t / half, KAISER_BETA);
             row[j] = static_cast<float>(sinc * window);
             sum += sinc * window;

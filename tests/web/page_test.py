@@ -18,7 +18,9 @@ import zlib
 
 from cdp import Browser
 
-FRAME_TIMES = [5.0, 44.0, 87.0, 131.5, 180.0, 236.0]   # spread over the script's scenes
+# Spread over the script's scenes, and the catwalk's and dance floor's coloured
+# lights, whose pixels follow the last bit of their sines.
+FRAME_TIMES = [5.0, 19.0, 20.0, 22.0, 44.0, 87.0, 131.5, 180.0, 208.0, 236.0]
 SOUND_STRETCH = (20.0, 23.0)
 SEEK_SECONDS = 5.0
 
