@@ -50,6 +50,9 @@ ln -s corvane.6.gz "$man/corvane-lite.6.gz"
 doc=$stage/usr/share/doc/corvane
 mkdir -p "$doc"
 cp packaging/debian/copyright "$doc/copyright"
+overrides=$stage/usr/share/lintian/overrides
+mkdir -p "$overrides"
+cp packaging/debian/lintian-overrides "$overrides/corvane"
 {
   echo "corvane ($version) unstable; urgency=medium"
   echo
