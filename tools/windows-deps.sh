@@ -3,8 +3,9 @@
 # wine64 to run the result) and builds the libraries the show links, for
 # 64-bit Windows, from Debian's own source packages: SDL2, libmpg123,
 # libjpeg-turbo and libpng (zlib is Debian's libz-mingw-w64-dev). They are
-# linked statically from a prefix under build-win/third_party/ (or
-# $CORVANE_WIN_THIRD_PARTY, so that a cache can live outside the clone).
+# linked statically from a prefix in the user's cache, outside the clone, so
+# that every clone on the machine (and every CI run) builds them once:
+# ${XDG_CACHE_HOME:-~/.cache}/corvane/win-third-party, or $CORVANE_WIN_THIRD_PARTY.
 #
 # Each library is pinned to an upstream version; the newest Debian revision of
 # it that the mirror serves is taken (a security update changes the revision),
@@ -16,7 +17,7 @@ cd "$(dirname "$0")/.."
 root=$PWD
 
 triple=x86_64-w64-mingw32
-third_party=${CORVANE_WIN_THIRD_PARTY:-$root/build-win/third_party}
+third_party=${CORVANE_WIN_THIRD_PARTY:-${XDG_CACHE_HOME:-$HOME/.cache}/corvane/win-third-party}
 prefix=$third_party/prefix
 jobs=${JOBS:-$(nproc)}
 
