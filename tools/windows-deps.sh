@@ -31,7 +31,7 @@ libraries=(
 
 install_toolchain() {
   local packages=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-                  libz-mingw-w64-dev wine64 nasm cmake ninja-build make pkg-config xz-utils bzip2)
+                  libz-mingw-w64-dev wine64 nasm cmake ninja-build make pkg-config xz-utils bzip2 zip)
   local missing=()
   for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -146,6 +146,21 @@ build_library() {
   esac
 }
 
+# The libraries' pkg-config and CMake files name the prefix they were
+# installed into: a cache moved or copied elsewhere is pointed at its place.
+relocate_prefix() {
+  local pc old
+  for pc in "$prefix"/lib/pkgconfig/*.pc; do
+    [ -f "$pc" ] || continue
+    old=$(sed -n 's/^prefix=//p' "$pc")
+    [ -n "$old" ] && [ "$old" != "$prefix" ] || continue
+    grep -rlF "$old" "$prefix/lib/pkgconfig" "$prefix/lib/cmake" "$prefix/bin" 2>/dev/null |
+      while read -r file; do
+        case $file in *.pc|*.cmake|*-config) sed -i "s|$old|$prefix|g" "$file" ;; esac
+      done
+  done
+}
+
 install_toolchain
 mkdir -p "$third_party/stamps" "$prefix"
 for entry in "${libraries[@]}"; do
@@ -175,3 +190,4 @@ for entry in "${libraries[@]}"; do
   touch "$third_party/stamps/$package=$fetched"
   echo "$package: built in $((SECONDS - start)) s" >&2
 done
+relocate_prefix
