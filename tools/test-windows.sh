@@ -11,7 +11,9 @@
 #     PATH), the same bytes as the native build hands its encoder, and the
 #     file renamed over an old one; without an encoder, exit 1;
 #   - the window on a virtual X server (xvfb-run): a screenshot in
-#     build-win/test/window.png, which must not be black.
+#     build-win/test/window.png, 960 x 720 and not black;
+#   - started without a console: the message in a box captioned Corvane
+#     (build-win/test/message-box.png), the exit code once OK is clicked.
 #   tools/test-windows.sh [--keep]     (--keep: leave build-win/test/ as it is)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -140,10 +142,11 @@ then pass "video without an encoder: exit 1 and the message"
 else fail "video without an encoder: exit $(cat "$work/windows/no-encoder/code.txt")"
 fi
 
-# The window on a virtual X server, without sound; a screenshot of the
-# whole screen while the show plays in it.
+# The window on a virtual X server (white, so that the window stands out),
+# without sound: a screenshot of the whole screen while the show plays in a
+# window three times 320 x 240.
 shot=$work/window.png
-xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+xvfb-run -a -s "-screen 0 1280x1024x24 -wr" bash -c '
   "$1" "$2" --window --data "$3" --start 100 --end 115 /nosound >"$4/window.log" 2>&1 &
   pid=$!
   sleep 10
@@ -152,9 +155,33 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
   for _ in $(seq 30); do kill -0 $pid 2>/dev/null || break; sleep 1; done
   kill $pid 2>/dev/null || true
   wait $pid' window "$wine" "$root/build-win/demo.exe" "$data" "$work" "$shot" || true
-if [ -f "$shot" ] && [ "$(convert "$shot" -format '%[fx:maxima.intensity>0.1]' info:)" = 1 ]
-then pass "the window under Wine on Xvfb (screenshot $shot)"
-else fail "the window under Wine on Xvfb: no picture in $shot"
+window_size=$( [ -f "$shot" ] && convert "$shot" -trim -format '%wx%h' info: || echo none)
+if [ "$window_size" = 960x720 ] && [ "$(convert "$shot" -format '%[fx:maxima.intensity>0.1]' info:)" = 1 ]
+then pass "the window under Wine on Xvfb, 960 x 720 (screenshot $shot)"
+else fail "the window under Wine on Xvfb: $window_size, not 960x720 (screenshot $shot)"
+fi
+
+# Started without a console (start makes a new one, as a double-click does),
+# a failing program shows its message in a box captioned Corvane, and ends
+# with its exit code once OK is clicked.
+box=$work/message-box.png
+box_code=$(xvfb-run -a -s "-screen 0 800x600x24 -wr" bash -c '
+  "$1" cmd /c start "" /wait "$2" --data nowhere </dev/null >/dev/null 2>&1 &
+  pid=$!
+  for _ in $(seq 60); do xdotool search --name "^Corvane$" >/dev/null 2>&1 && break; sleep 0.5; done
+  sleep 1
+  box=$(xdotool search --name "^Corvane$" | head -n1)
+  if [ -n "$box" ]; then
+    import -window root "$3"
+    eval "$(xdotool getwindowgeometry --shell "$box")"
+    xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT - 20)) click 1   # OK
+  fi
+  for _ in $(seq 30); do kill -0 $pid 2>/dev/null || break; sleep 1; done
+  kill $pid 2>/dev/null || true
+  code=0; wait $pid || code=$?; echo $code' \
+  box "$wine" "Z:${root//\//\\}\\build-win\\demo.exe" "$box" 2>/dev/null || true)
+if [ -f "$box" ] && [ "$box_code" = 1 ]; then pass "message box without a console, exit 1 after OK (screenshot $box)"
+else fail "message box without a console: exit ${box_code:-none}, screenshot ${box}"
 fi
 
 if [ $failures -ne 0 ]; then

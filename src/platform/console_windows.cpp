@@ -52,11 +52,13 @@ void show_gathered_messages()
 
 void gather_messages_without_console()
 {
-    // The processes on this console: none, or this program alone when the
-    // system made the console for it (a caller's console lists the caller).
+    // No console at all, or one the system made for this program alone (a
+    // caller's console lists the caller too), as Windows does for a
+    // double-click. Wine run from a shell has no Windows caller either: there
+    // the messages reach the terminal only when redirected.
     DWORD processes[2];
-    const bool own_console = GetConsoleProcessList(processes, 2) <= 1;
-    if (!own_console || redirected(STD_OUTPUT_HANDLE) || redirected(STD_ERROR_HANDLE))
+    const bool without_console = GetConsoleProcessList(processes, 2) <= 1;
+    if (!without_console || redirected(STD_OUTPUT_HANDLE) || redirected(STD_ERROR_HANDLE))
         return;
     wchar_t folder[MAX_PATH + 1], name[MAX_PATH + 1];
     if (GetTempPathW(MAX_PATH + 1, folder) == 0 || GetTempFileNameW(folder, L"cvn", 0, name) == 0)
@@ -69,6 +71,9 @@ void gather_messages_without_console()
     if (!DuplicateHandle(GetCurrentProcess(), gathered, GetCurrentProcess(), &writer, 0, FALSE,
                          DUPLICATE_SAME_ACCESS))
         return;
+    // The console goes first: letting it go may close the handles that were
+    // its own, which must not be ours by then.
+    FreeConsole();
     const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(writer), _O_WRONLY | _O_TEXT);
     if (fd < 0)
         return;
@@ -78,7 +83,6 @@ void gather_messages_without_console()
     _close(fd);
     SetStdHandle(STD_OUTPUT_HANDLE, reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stdout))));
     SetStdHandle(STD_ERROR_HANDLE, reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stderr))));
-    FreeConsole();
     std::atexit(show_gathered_messages);
 }
 
