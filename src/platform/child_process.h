@@ -29,7 +29,7 @@ public:
     // output and error are this program's. False with a message on failure.
     bool start(const std::string& path, const std::vector<std::string>& args, std::string* error);
 
-    // Queues bytes for input 0 (standard input) or 1 (descriptor 3).
+    // Queues bytes for input 0 (standard input) or 1 (the second input).
     void queue(int input, const void* bytes, size_t count);
     // Writes queued bytes, whichever input can take them, until at most
     // `keep` bytes stay queued on each input. False with a message when the
