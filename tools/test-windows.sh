@@ -147,12 +147,13 @@ fi
 # window three times 320 x 240.
 shot=$work/window.png
 xvfb-run -a -s "-screen 0 1280x1024x24 -wr" bash -c '
-  "$1" "$2" --window --data "$3" --start 100 --end 115 /nosound >"$4/window.log" 2>&1 &
+  "$1" "$2" --window --data "$3" --start 100 --end 125 /nosound >"$4/window.log" 2>&1 &
   pid=$!
-  sleep 10
+  for _ in $(seq 60); do xdotool search --name "^Corvane$" >/dev/null 2>&1 && break; sleep 0.5; done
+  sleep 4
   import -window root "$5"
-  # The show ends by itself at 115 s; a hung one is stopped.
-  for _ in $(seq 30); do kill -0 $pid 2>/dev/null || break; sleep 1; done
+  # The show ends by itself at 125 s; a hung one is stopped.
+  for _ in $(seq 40); do kill -0 $pid 2>/dev/null || break; sleep 1; done
   kill $pid 2>/dev/null || true
   wait $pid' window "$wine" "$root/build-win/demo.exe" "$data" "$work" "$shot" || true
 window_size=$( [ -f "$shot" ] && convert "$shot" -trim -format '%wx%h' info: || echo none)
