@@ -32,7 +32,10 @@ for need in "$@"; do
       # The page's tests drive Debian's Chromium through its DevTools protocol.
       if [ "$need" = --web-test ]; then packages+=(chromium python3-websocket); fi
       ;;
-    *) echo "install-deps.sh: unknown need $need (--test, --package, --check-install, --web, --web-test)" >&2; exit 2 ;;
+    # The Windows stage's window checks: a virtual X server, screenshots, and
+    # a click on a message box's OK.
+    --windows-test) packages+=(xvfb xauth imagemagick xdotool) ;;
+    *) echo "install-deps.sh: unknown need $need (--test, --package, --check-install, --web, --web-test, --windows-test)" >&2; exit 2 ;;
   esac
 done
 

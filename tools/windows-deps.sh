@@ -3,8 +3,9 @@
 # wine64 to run the result) and builds the libraries the show links, for
 # 64-bit Windows, from Debian's own source packages: SDL2, libmpg123,
 # libjpeg-turbo and libpng (zlib is Debian's libz-mingw-w64-dev). They are
-# linked statically from a prefix under build-win/third_party/ (or
-# $CORVANE_WIN_THIRD_PARTY, so that a cache can live outside the clone).
+# linked statically from a prefix in the user's cache, outside the clone, so
+# that every clone on the machine (and every CI run) builds them once:
+# ${XDG_CACHE_HOME:-~/.cache}/corvane/win-third-party, or $CORVANE_WIN_THIRD_PARTY.
 #
 # Each library is pinned to an upstream version; the newest Debian revision of
 # it that the mirror serves is taken (a security update changes the revision),
@@ -16,7 +17,7 @@ cd "$(dirname "$0")/.."
 root=$PWD
 
 triple=x86_64-w64-mingw32
-third_party=${CORVANE_WIN_THIRD_PARTY:-$root/build-win/third_party}
+third_party=${CORVANE_WIN_THIRD_PARTY:-${XDG_CACHE_HOME:-$HOME/.cache}/corvane/win-third-party}
 prefix=$third_party/prefix
 jobs=${JOBS:-$(nproc)}
 
@@ -30,7 +31,7 @@ libraries=(
 
 install_toolchain() {
   local packages=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-                  libz-mingw-w64-dev wine64 nasm cmake ninja-build make pkg-config xz-utils bzip2)
+                  libz-mingw-w64-dev wine64 nasm cmake ninja-build make pkg-config xz-utils bzip2 zip)
   local missing=()
   for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -145,6 +146,21 @@ build_library() {
   esac
 }
 
+# The libraries' pkg-config and CMake files name the prefix they were
+# installed into: a cache moved or copied elsewhere is pointed at its place.
+relocate_prefix() {
+  local pc old
+  for pc in "$prefix"/lib/pkgconfig/*.pc; do
+    [ -f "$pc" ] || continue
+    old=$(sed -n 's/^prefix=//p' "$pc")
+    [ -n "$old" ] && [ "$old" != "$prefix" ] || continue
+    grep -rlF "$old" "$prefix/lib/pkgconfig" "$prefix/lib/cmake" "$prefix/bin" 2>/dev/null |
+      while read -r file; do
+        case $file in *.pc|*.cmake|*-config) sed -i "s|$old|$prefix|g" "$file" ;; esac
+      done
+  done
+}
+
 install_toolchain
 mkdir -p "$third_party/stamps" "$prefix"
 for entry in "${libraries[@]}"; do
@@ -174,3 +190,4 @@ for entry in "${libraries[@]}"; do
   touch "$third_party/stamps/$package=$fetched"
   echo "$package: built in $((SECONDS - start)) s" >&2
 done
+relocate_prefix

@@ -33,6 +33,11 @@ int move_high(int fd)
 
 } // namespace
 
+long current_process_id()
+{
+    return static_cast<long>(getpid());
+}
+
 std::string find_program_on_path(const std::string& name)
 {
     if (name.find('/') != std::string::npos)
@@ -54,11 +59,18 @@ std::string find_program_on_path(const std::string& name)
     return std::string();
 }
 
+ChildProcess::ChildProcess() = default;
+
 ChildProcess::~ChildProcess()
 {
     if (pid_ > 0)
         kill_and_wait();
     close_inputs();
+}
+
+std::string ChildProcess::second_input_name() const
+{
+    return "pipe:" + std::to_string(CHILD_SECOND_INPUT);
 }
 
 bool ChildProcess::start(const std::string& path, const std::vector<std::string>& args, std::string* error)
@@ -118,12 +130,6 @@ bool ChildProcess::start(const std::string& path, const std::vector<std::string>
     return true;
 }
 
-void ChildProcess::queue(int input, const void* bytes, size_t count)
-{
-    auto* b = static_cast<const unsigned char*>(bytes);
-    queued_[input].insert(queued_[input].end(), b, b + count);
-}
-
 bool ChildProcess::write_queued(size_t keep0, size_t keep1, std::string* error)
 {
     const size_t keep[2] = {keep0, keep1};
@@ -164,13 +170,7 @@ bool ChildProcess::write_queued(size_t keep0, size_t keep1, std::string* error)
             sent_[i] += static_cast<size_t>(n);
         }
     }
-    // Drop what has gone out, now and then, rather than after every write.
-    for (int i = 0; i < 2; ++i) {
-        if (sent_[i] > 0 && sent_[i] * 2 >= queued_[i].size()) {
-            queued_[i].erase(queued_[i].begin(), queued_[i].begin() + static_cast<long>(sent_[i]));
-            sent_[i] = 0;
-        }
-    }
+    drop_sent();
     return true;
 }
 

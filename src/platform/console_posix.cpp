@@ -7,6 +7,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+void gather_messages_without_console() {}
+
 void console_wait_key()
 {
     std::fflush(stdout);

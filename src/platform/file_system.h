@@ -20,6 +20,12 @@ std::string executable_path();
 bool is_regular_file(const std::string& path);
 bool is_directory(const std::string& path);
 
+// Gives file `from` the name `to`, replacing a file already there (which
+// POSIX rename does, and Windows does only when asked to). False on failure.
+bool replace_file(const std::string& from, const std::string& to);
+// Removes a file; false when there was none or it could not be removed.
+bool remove_file(const std::string& path);
+
 // Makes one folder (not its parents), readable and writable by everyone the
 // user's defaults allow. False when it could not be made.
 bool make_directory(const std::string& path);

@@ -66,6 +66,20 @@ bool is_directory(const std::string& path)
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
+bool replace_file(const std::string& from, const std::string& to)
+{
+    const std::wstring wide_from = wide_from_utf8(from);
+    const std::wstring wide_to = wide_from_utf8(to);
+    return !wide_from.empty() && !wide_to.empty() &&
+           MoveFileExW(wide_from.c_str(), wide_to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED) != 0;
+}
+
+bool remove_file(const std::string& path)
+{
+    const std::wstring wide = wide_from_utf8(path);
+    return !wide.empty() && DeleteFileW(wide.c_str()) != 0;
+}
+
 bool make_directory(const std::string& path)
 {
     const std::wstring wide = wide_from_utf8(path);

@@ -31,3 +31,8 @@ void catch_interrupts(void (*on_interrupt)(int signal_number))
     interrupt_callback = on_interrupt;
     SetConsoleCtrlHandler(on_console_event, TRUE);
 }
+
+std::thread start_thread_without_interrupts(std::function<void()> body)
+{
+    return std::thread(std::move(body));
+}

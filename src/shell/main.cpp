@@ -6,6 +6,7 @@
 #include "engine/data_path.h"
 #include "platform/child_process.h"
 #include "platform/clock.h"
+#include "platform/console.h"
 #include "platform/cpu.h"
 #include "platform/file_system.h"
 #include "platform/platform.h"
@@ -16,11 +17,12 @@
 #include "shell/launch_options.h"
 #include "shell/shell.h"
 #include "shell/slash_options.h"
+#include "shell/video_encoder.h"
 
 namespace {
 
 // The name the program was run as (corvane once installed, demo in the build
-// tree), for its messages; the build's own name when there is none.
+// tree, demo.exe on Windows), for its messages; the build's own name when there is none.
 std::string program_name(int argc, char** argv)
 {
     std::string name = argc > 0 && argv[0] && argv[0][0] ? argv[0] : "";
@@ -30,6 +32,11 @@ std::string program_name(int argc, char** argv)
     const size_t slash = name.find_last_of("/\\");
     if (slash != std::string::npos)
         name.erase(0, slash + 1);
+    // Windows names the program with its extension; the messages say "demo"
+    // there as everywhere.
+    const std::string extension = ".exe";
+    if (name.size() > extension.size() && name.compare(name.size() - extension.size(), extension.size(), extension) == 0)
+        name.erase(name.size() - extension.size());
     if (name.empty())
         name = lite_build() ? "demo-lite" : "demo";
     return name;
@@ -39,6 +46,7 @@ std::string program_name(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    gather_messages_without_console();
     const std::string name = program_name(argc, argv);
     const char* program = name.c_str();
     LaunchOptions options;
@@ -65,8 +73,7 @@ int main(int argc, char** argv)
     set_data_dir(data);
     // Found before the long set-up, so that a missing encoder is said at once.
     if (!options.video_path.empty() && find_program_on_path("ffmpeg").empty()) {
-        std::fprintf(stderr, "%s: cannot render a video: the ffmpeg program is not installed (apt-get install ffmpeg)\n",
-                     program);
+        std::fprintf(stderr, "%s: %s\n", program, ffmpeg_missing_message().c_str());
         return 1;
     }
 

@@ -3,13 +3,12 @@
 #include "shell/video_encoder.h"
 
 #include <algorithm>
-#include <csignal>
 #include <cstdio>
-#include <pthread.h>
-#include <unistd.h>
 
 #include "platform/clock.h"
 #include "platform/display_device.h"
+#include "platform/file_system.h"
+#include "platform/interrupt.h"
 #include "platform/sound_device.h"
 #include "shell/video_frame.h"
 
@@ -29,7 +28,7 @@ size_t sound_queue_bytes(int audio_rate)
 
 std::string extension_of(const std::string& path)
 {
-    size_t slash = path.rfind('/');
+    size_t slash = path.find_last_of(PATH_SEPARATORS);
     size_t dot = path.rfind('.');
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash) || dot == slash + 1)
         return std::string();
@@ -48,18 +47,28 @@ std::string clock_text(double seconds)
 
 } // namespace
 
+std::string ffmpeg_missing_message()
+{
+#ifdef _WIN32
+    return "cannot render a video: the ffmpeg program is not installed (put ffmpeg.exe beside this program or on "
+           "the PATH)";
+#else
+    return "cannot render a video: the ffmpeg program is not installed (apt-get install ffmpeg)";
+#endif
+}
+
 std::string video_partial_path(const std::string& path)
 {
-    size_t slash = path.rfind('/');
+    size_t slash = path.find_last_of(PATH_SEPARATORS);
     std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
     std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     std::string extension = extension_of(name);
     std::string stem = name.substr(0, name.size() - extension.size());
-    return dir + "." + stem + ".partial-" + std::to_string(getpid()) + extension;
+    return dir + "." + stem + ".partial-" + std::to_string(current_process_id()) + extension;
 }
 
 std::vector<std::string> video_encoder_args(const VideoJob& job, VideoSize picture, int audio_rate,
-                                            const std::string& output)
+                                            const std::string& sound_input, const std::string& output)
 {
     const std::string size = std::to_string(picture.width) + "x" + std::to_string(picture.height);
     const std::string rate = std::to_string(job.rate.numerator) + "/" + std::to_string(job.rate.denominator);
@@ -70,7 +79,7 @@ std::vector<std::string> video_encoder_args(const VideoJob& job, VideoSize pictu
         "-thread_queue_size", "64", "-probesize", "32", "-analyzeduration", "0",
         "-f", "rawvideo", "-pix_fmt", "bgr0", "-video_size", size, "-framerate", rate, "-i", "pipe:0",
         "-thread_queue_size", "64", "-probesize", "32", "-analyzeduration", "0",
-        "-f", "s16le", "-ar", std::to_string(audio_rate), "-ac", "2", "-i", "pipe:3",
+        "-f", "s16le", "-ar", std::to_string(audio_rate), "-ac", "2", "-i", sound_input,
         "-map", "0:v", "-map", "1:a",
     };
     const std::string filter =
@@ -116,7 +125,7 @@ std::unique_ptr<VideoEncoder> VideoEncoder::start(const VideoJob& job, int audio
     }
     std::string ffmpeg = find_program_on_path("ffmpeg");
     if (ffmpeg.empty()) {
-        *error = "cannot render a video: the ffmpeg program is not installed (apt-get install ffmpeg)";
+        *error = ffmpeg_missing_message();
         return nullptr;
     }
     std::unique_ptr<VideoEncoder> encoder(new VideoEncoder());
@@ -124,17 +133,14 @@ std::unique_ptr<VideoEncoder> VideoEncoder::start(const VideoJob& job, int audio
     encoder->picture_size_ = VideoSize{surface.width, surface.height};
     encoder->audio_rate_ = audio_rate;
     encoder->partial_path_ = video_partial_path(job.path);
-    unlink(encoder->partial_path_.c_str());
+    remove_file(encoder->partial_path_);
     if (!encoder->ffmpeg_.start(ffmpeg, video_encoder_args(job, encoder->picture_size_, audio_rate,
+                                                           encoder->ffmpeg_.second_input_name(),
                                                            encoder->partial_path_), error))
         return nullptr;
-    // Signals stay with the main thread, whose loop handles Ctrl+C: the
-    // writer starts with every signal blocked.
-    sigset_t all, previous;
-    sigfillset(&all);
-    pthread_sigmask(SIG_BLOCK, &all, &previous);
-    encoder->writer_ = std::thread(&VideoEncoder::write_packets, encoder.get());
-    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    // Ctrl+C stays with the main thread, whose loop handles it.
+    VideoEncoder* writer = encoder.get();
+    encoder->writer_ = start_thread_without_interrupts([writer] { writer->write_packets(); });
     encoder->open_ = true;
     encoder->started_seconds_ = clock_real_seconds();
     sound_device_set_tap(SoundTap{take_sound, encoder.get()});
@@ -284,12 +290,12 @@ bool VideoEncoder::finish(std::string* error)
             *error = code < 0 ? "ffmpeg was stopped" : "ffmpeg ended with exit code " + std::to_string(code);
         else
             *error = "ffmpeg failed: " + *error;
-        unlink(partial_path_.c_str());
+        remove_file(partial_path_);
         return false;
     }
-    if (std::rename(partial_path_.c_str(), job_.path.c_str()) != 0) {
+    if (!replace_file(partial_path_, job_.path)) {
         *error = "cannot name the video " + job_.path;
-        unlink(partial_path_.c_str());
+        remove_file(partial_path_);
         return false;
     }
     show_progress(job_.end_time, true);
@@ -306,5 +312,5 @@ void VideoEncoder::abandon()
     open_ = false;
     stop_writer(true, nullptr);
     ffmpeg_.kill_and_wait();
-    unlink(partial_path_.c_str());
+    remove_file(partial_path_);
 }

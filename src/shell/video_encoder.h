@@ -24,15 +24,19 @@ struct VideoJob {
     float end_time = 0.0f;     // show time of the last frame (for the progress line)
 };
 
+// What the program says when there is no ffmpeg to render a video with,
+// and how to get one on this system.
+std::string ffmpeg_missing_message();
+
 // The temporary name a video is written under: a hidden file beside the
 // final one, named for this process, with the same extension
 // ("dir/.name.partial-PID.mp4").
 std::string video_partial_path(const std::string& path);
 
-// The ffmpeg command line for a job whose frames are `picture` in size
-// (args[0] is "ffmpeg").
+// The ffmpeg command line for a job whose frames are `picture` in size, the
+// sound read from the input named `sound_input` (args[0] is "ffmpeg").
 std::vector<std::string> video_encoder_args(const VideoJob& job, VideoSize picture, int audio_rate,
-                                            const std::string& output);
+                                            const std::string& sound_input, const std::string& output);
 
 // Sample frames that belong to video frame `frame` (counting from 0): the
 // difference of two whole totals, so that the remainder is carried and the

@@ -3,12 +3,26 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "platform/file_system.h"
 #include "support/run_program.h"
 
 namespace {
+
+void write_text(const std::string& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string read_text(const std::string& path)
+{
+    std::ostringstream text;
+    text << std::ifstream(path, std::ios::binary).rdbuf();
+    return text.str();
+}
 
 TEST(FileSystem, ExecutablePathIsThisProgram)
 {
@@ -37,6 +51,25 @@ TEST(FileSystem, MakeDirectoryMakesOneFolder)
         EXPECT_EQ(make_directory(path), c.made) << c.path;
         EXPECT_EQ(std::filesystem::is_directory(path), c.made || std::string(c.path) == "new") << c.path;
     }
+    std::filesystem::remove_all(root);
+}
+
+// A finished video takes its name over a file already there; a missing file
+// is neither renamed nor removed.
+TEST(FileSystem, ReplaceFileTakesTheNameOverAnOldFile)
+{
+    const std::string root = make_temp_dir("replace");
+    ASSERT_FALSE(root.empty());
+    const std::string from = root + "/.new.partial", to = root + "/show.mp4";
+    write_text(from, "new");
+    write_text(to, "old");
+    EXPECT_TRUE(replace_file(from, to));
+    EXPECT_EQ(read_text(to), "new");
+    EXPECT_FALSE(std::filesystem::exists(from));
+    EXPECT_FALSE(replace_file(from, to));
+    EXPECT_EQ(read_text(to), "new");
+    EXPECT_TRUE(remove_file(to));
+    EXPECT_FALSE(remove_file(to));
     std::filesystem::remove_all(root);
 }
 
