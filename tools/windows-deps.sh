@@ -15,6 +15,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
+source tools/deps/mpg123-config.sh
 
 triple=x86_64-w64-mingw32
 third_party=${CORVANE_WIN_THIRD_PARTY:-${XDG_CACHE_HOME:-$HOME/.cache}/corvane/win-third-party}
@@ -137,11 +138,10 @@ build_library() {
       cmake_build "$tree" "$package" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF \
         -DZLIB_LIBRARY="/usr/$triple/lib/libz.a" -DZLIB_INCLUDE_DIR="/usr/$triple/include" ;;
     mpg123)
-      # Configured as Debian's amd64 build is (the x86-64 routines picked at
-      # run time, both large-file names), static and without output modules.
+      # Configured as for every platform (tools/deps/mpg123-config.sh), with
+      # both large-file names, as Debian's build has them.
       (cd "$tree" && ./configure --host=$triple CC=$triple-gcc-posix --prefix="$prefix" \
-          --disable-shared --enable-static --enable-lfs-alias --enable-modules=no \
-          --with-audio=dummy --with-default-audio=dummy >configure.log &&
+          --enable-lfs-alias "${MPG123_CONFIGURE[@]}" CFLAGS="$MPG123_CFLAGS" >configure.log &&
         make -j"$jobs" >build.log && make install >install.log) ;;
   esac
 }
@@ -163,9 +163,17 @@ relocate_prefix() {
 
 install_toolchain
 mkdir -p "$third_party/stamps" "$prefix"
+# libmpg123's stamp also names a digest of its configuration, so a changed
+# configuration builds it again.
+recipe_tag() {
+  [ "$1" = mpg123 ] && echo "@$(sha256sum tools/deps/mpg123-config.sh | cut -c1-12)"
+  return 0
+}
+
 for entry in "${libraries[@]}"; do
   read -r package upstream _ <<<"$entry"
-  if ls "$third_party/stamps/$package="*"$upstream"* >/dev/null 2>&1; then
+  tag=$(recipe_tag "$package")
+  if ls "$third_party/stamps/$package="*"$upstream"*"$tag" >/dev/null 2>&1; then
     echo "$package: built ($(basename "$(ls "$third_party/stamps/$package="* | head -n1)"))" >&2
     continue
   fi
@@ -187,7 +195,7 @@ for entry in "${libraries[@]}"; do
   unpack_source "$third_party/sources/$package" "$tree"
   build_library "$package" "$tree"
   rm -f "$third_party/stamps/$package="*
-  touch "$third_party/stamps/$package=$fetched"
+  touch "$third_party/stamps/$package=$fetched$tag"
   echo "$package: built in $((SECONDS - start)) s" >&2
 done
 relocate_prefix

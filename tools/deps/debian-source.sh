@@ -84,7 +84,7 @@ fetch() {  # package version -> unpacked source directory under $deps/src
 # names the version and a digest of the recipe, so a changed recipe rebuilds.
 build() {  # library source-package version recipe
   local digest
-  digest=$( { declare -f "$4"; declare -p MPG123_CONFIGURE MPG123_CFLAGS; } | sha256sum | cut -c1-12)
+  digest=$( { declare -f "$4"; cat "$root/tools/deps/mpg123-config.sh"; } | sha256sum | cut -c1-12)
   local stamp="$prefix/.$1-$3-$digest"
   [ -f "$stamp" ] && return
   local src out="$deps/build/$1"
@@ -95,12 +95,4 @@ build() {  # library source-package version recipe
   touch "$stamp"
 }
 
-# libmpg123 is built alike for every platform: the portable decoder only (no
-# assembly), no output modules, no network. Its configure script adds
-# -ffast-math, which lets each compiler reorder the decoder's sums in its own
-# way; the sound then differs in the last bit from one compiler to another.
-# -fno-fast-math (after it) keeps every build's arithmetic IEEE-exact, so the
-# decoded samples are the same bytes on Linux, Windows and the web.
-MPG123_CONFIGURE=(--disable-shared --enable-static --disable-modules --enable-network=no --enable-buffer=no
-                  --with-audio=dummy --with-cpu=generic_fpu)
-MPG123_CFLAGS="-O2 -ffp-contract=off -fno-fast-math"
+source "$root/tools/deps/mpg123-config.sh"
