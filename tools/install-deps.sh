@@ -5,7 +5,9 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  dpkg-dev  # dpkg-source, to unpack libmpg123's source package (tools/native-deps.sh)
+  # dpkg-source unpacks libmpg123's source package (tools/native-deps.sh), whose
+  # version is the one libmpg123-dev has; dpkg-shlibdeps (the package) comes with it.
+  dpkg-dev
   libsdl2-dev libmpg123-dev libjpeg62-turbo-dev libpng-dev libfreetype-dev fonts-dejavu-core fonts-dejavu-extra libmp3lame-dev
   libgtest-dev libbenchmark-dev
   ffmpeg
@@ -18,17 +20,17 @@ for need in "$@"; do
       packages+=(lame imagemagick netpbm xvfb xauth clang)
       packages+=(libclang-rt-14-dev)  # libFuzzer and the sanitizer runtimes for clang, for the fuzz targets
       ;;
-    --package) packages+=(dpkg-dev) ;;  # dpkg-shlibdeps
+    --package) ;;  # dpkg-dev, for dpkg-shlibdeps, is in the list above
     --check-install)
       # The install check reads the manual page, looks at the screenshot and
       # checks the package, the desktop entry and the metainfo with Debian's
       # and freedesktop's checkers.
-      packages+=(dpkg-dev man-db lintian desktop-file-utils appstream imagemagick)
+      packages+=(man-db lintian desktop-file-utils appstream imagemagick)
       ;;
     --web|--web-test)
       # The browser's build: Emscripten (with the parser its optimizer needs),
-      # the tools that unpack Debian's source packages, and Python to serve the page.
-      packages+=(emscripten node-acorn nodejs dpkg-dev python3)
+      # and Python to serve the page.
+      packages+=(emscripten node-acorn nodejs python3)
       # The page's tests drive Debian's Chromium through its DevTools protocol.
       if [ "$need" = --web-test ]; then packages+=(chromium python3-websocket); fi
       ;;
