@@ -274,6 +274,12 @@ size_t music_read(void* destination, size_t item_size, size_t item_count)
 
 namespace {
 
+// The first sample of the output, at `rate`: what lies before it is dropped.
+int64_t start_sample_at(long rate)
+{
+    return static_cast<int64_t>(static_cast<double>(start_seconds) * rate);
+}
+
 // Opens the stream at `offset` bytes into the MPEG data.
 bool open_stream_at(size_t offset)
 {
@@ -323,8 +329,7 @@ bool open_near_start()
         read_frame_index();
     if (!frame_index.usable)
         return false;
-    const auto start_sample = static_cast<int64_t>(static_cast<double>(start_seconds) * frame_index.rate);
-    const int64_t start_frame = start_sample / MPEG1_LAYER3_SAMPLES;
+    const int64_t start_frame = start_sample_at(frame_index.rate) / MPEG1_LAYER3_SAMPLES;
     const int64_t first = (start_frame - WARM_UP_FRAMES) / SYNTH_PHASE_FRAMES * SYNTH_PHASE_FRAMES;
     if (first <= 0 || static_cast<size_t>(first) >= frame_index.offsets.size())
         return false;
@@ -379,8 +384,7 @@ void decoder_decode_frame(int first)
     }
     if (start_pending && output_rate > 0) {
         int frame_bytes = eight_bit_output ? 2 : 4;
-        const auto start_sample = static_cast<int64_t>(static_cast<double>(start_seconds) * output_rate);
-        skip_bytes = (start_sample - stream_first_sample) * frame_bytes;
+        skip_bytes = (start_sample_at(output_rate) - stream_first_sample) * frame_bytes;
         start_pending = false;
     }
     off_t sample_number = 0;
