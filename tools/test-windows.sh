@@ -28,6 +28,7 @@ cmake --build build -j"$jobs" --target demo data encoder-stand-in
 cmake --build build-win -j"$jobs" --target encoder-stand-in
 
 wine=/usr/lib/wine/wine64
+wineserver=/usr/lib/wine/wineserver64
 export WINEPREFIX=${CORVANE_WINE_PREFIX:-${XDG_CACHE_HOME:-$HOME/.cache}/corvane/wine-prefix}
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64
 mkdir -p "$(dirname "$WINEPREFIX")"
@@ -146,6 +147,11 @@ fi
 # without sound: a screenshot of the whole screen while the show plays in a
 # window three times 320 x 240.
 shot=$work/window.png
+# Wine's server outlives its last program by a few seconds, and the desktop it
+# started for the headless runs above has no display: a window opened while it
+# lingers fails ("cannot create the window"). Each X test starts its own.
+"$wineserver" -k 2>/dev/null || true
+"$wineserver" -w
 xvfb-run -a -s "-screen 0 1280x1024x24 -wr" bash -c '
   "$1" "$2" --window --data "$3" --start 100 --end 125 /nosound >"$4/window.log" 2>&1 &
   pid=$!
@@ -159,13 +165,15 @@ xvfb-run -a -s "-screen 0 1280x1024x24 -wr" bash -c '
 window_size=$( [ -f "$shot" ] && convert "$shot" -trim -format '%wx%h' info: || echo none)
 if [ "$window_size" = 960x720 ] && [ "$(convert "$shot" -format '%[fx:maxima.intensity>0.1]' info:)" = 1 ]
 then pass "the window under Wine on Xvfb, 960 x 720 (screenshot $shot)"
-else fail "the window under Wine on Xvfb: $window_size, not 960x720 (screenshot $shot)"
+else fail "the window under Wine on Xvfb: $window_size, not 960x720 (screenshot $shot): $(tail -n 3 "$work/window.log")"
 fi
 
 # Started without a console (start makes a new one, as a double-click does),
 # a failing program shows its message in a box captioned Corvane, and ends
 # with its exit code once OK is clicked.
 box=$work/message-box.png
+"$wineserver" -k 2>/dev/null || true
+"$wineserver" -w
 box_code=$(xvfb-run -a -s "-screen 0 800x600x24 -wr" bash -c '
   "$1" cmd /c start "" /wait "$2" --data nowhere </dev/null >/dev/null 2>&1 &
   pid=$!
