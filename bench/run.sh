@@ -17,8 +17,16 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 echo "Kernel benchmarks..." >&2
-"$build/bench/corvane_bench" --benchmark_format=csv "$@" > "$work/kernels.csv" 2> "$work/kernels.err" \
-    || { cat "$work/kernels.err" >&2; exit 1; }
+# JSON, not the CSV reporter: that one stops at the first benchmark whose
+# counters differ from the first one's. The lines written are name, iterations,
+# real time, CPU time and time unit, as CSV.
+"$build/bench/corvane_bench" --benchmark_out="$work/kernels.json" --benchmark_out_format=json "$@" \
+    > /dev/null 2> "$work/kernels.err" || { cat "$work/kernels.err" >&2; exit 1; }
+{
+    echo "name,iterations,real_time,cpu_time,time_unit"
+    jq -r '.benchmarks[] | select(.run_type == "iteration")
+        | "\"\(.name)\",\(.iterations),\(.real_time),\(.cpu_time),\(.time_unit)"' "$work/kernels.json"
+} > "$work/kernels.csv"
 echo "The whole show, fast set..." >&2
 "$build/demo" "${show[@]}" > "$work/fast.json"
 echo "The whole show, plain set (/nommx)..." >&2

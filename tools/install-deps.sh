@@ -10,6 +10,7 @@ packages=(
   dpkg-dev
   libsdl2-dev libmpg123-dev libjpeg62-turbo-dev libpng-dev libfreetype-dev fonts-dejavu-core fonts-dejavu-extra libmp3lame-dev
   libgtest-dev libbenchmark-dev
+  jq  # bench/run.sh reads the kernel benchmarks' JSON
   ffmpeg
 )
 for need in "$@"; do

@@ -1,6 +1,64 @@
 // The worker pool: workers wait for a numbered round, take the part of
 // their own index, and the caller waits until every taken part is done.
+//
+// A frame hands out several rounds, a few hundred microseconds apart at
+// most. Waking a sleeping thread costs tens of microseconds on a virtual
+// machine, as much as a small round's work, so both sides spin for a short
+// while before they sleep. The spin is bounded in time, so an idle pool
+// (between frames of a show played at 60 per second, or beside a video
+// encoder) soon costs nothing.
 #include "platform/worker_pool.h"
+
+#include <chrono>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
+namespace {
+
+// How long a thread spins for the next round or the last part before it
+// sleeps.
+constexpr std::chrono::microseconds SPIN_TIME{500};
+// Pauses between looks at the clock.
+constexpr int PAUSES_PER_CLOCK_READ = 64;
+
+void spin_pause()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    _mm_pause();
+#else
+    std::this_thread::yield();
+#endif
+}
+
+} // namespace
+
+// Waits until value differs from `old`: spinning for SPIN_TIME, then asleep
+// on `wake`.
+template <typename T>
+T WorkerPool::wait_for_change(const std::atomic<T>& value, T old, std::condition_variable& wake)
+{
+    const auto give_up = std::chrono::steady_clock::now() + SPIN_TIME;
+    do {
+        for (int i = 0; i < PAUSES_PER_CLOCK_READ; ++i) {
+            const T now = value.load(std::memory_order_acquire);
+            if (now != old)
+                return now;
+            spin_pause();
+        }
+    } while (std::chrono::steady_clock::now() < give_up);
+    std::unique_lock<std::mutex> lock(sleep_mutex_);
+    T now;
+    wake.wait(lock, [&] { return (now = value.load(std::memory_order_acquire)) != old; });
+    return now;
+}
+
+void WorkerPool::wake_sleepers(std::condition_variable& wake)
+{
+    std::lock_guard<std::mutex> lock(sleep_mutex_);
+    wake.notify_all();
+}
 
 WorkerPool::WorkerPool(int threads)
 {
@@ -10,11 +68,9 @@ WorkerPool::WorkerPool(int threads)
 
 WorkerPool::~WorkerPool()
 {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        stopping_ = true;
-    }
-    start_.notify_all();
+    stopping_.store(true, std::memory_order_relaxed);
+    generation_.fetch_add(1, std::memory_order_release);
+    wake_sleepers(started_);
     for (std::thread& t : workers_)
         t.join();
 }
@@ -28,37 +84,29 @@ void WorkerPool::run(int parts, const std::function<void(int)>& job)
             job(0);
         return;
     }
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        job_ = &job;
-        parts_ = parts;
-        busy_ = parts - 1;
-        ++generation_;
-    }
-    start_.notify_all();
+    job_ = &job;
+    parts_ = parts;
+    busy_.store(parts - 1, std::memory_order_relaxed);
+    generation_.fetch_add(1, std::memory_order_release);
+    wake_sleepers(started_);
     job(0);
-    std::unique_lock<std::mutex> lock(mutex_);
-    done_.wait(lock, [this] { return busy_ == 0; });
+    for (int busy = busy_.load(std::memory_order_acquire); busy != 0;)
+        busy = wait_for_change(busy_, busy, finished_);
     job_ = nullptr;
 }
 
 void WorkerPool::work(int index)
 {
-    long seen = 0;
-    std::unique_lock<std::mutex> lock(mutex_);
+    long seen = 0; // the number before the first round
     for (;;) {
-        start_.wait(lock, [&] { return stopping_ || generation_ != seen; });
-        if (stopping_)
+        seen = wait_for_change(generation_, seen, started_);
+        if (stopping_.load(std::memory_order_relaxed))
             return;
-        seen = generation_;
         if (index >= parts_)
             continue;
-        const std::function<void(int)>* job = job_;
-        lock.unlock();
-        (*job)(index);
-        lock.lock();
-        if (--busy_ == 0)
-            done_.notify_one();
+        (*job_)(index);
+        if (busy_.fetch_sub(1, std::memory_order_acq_rel) == 1)
+            wake_sleepers(finished_);
     }
 }
 

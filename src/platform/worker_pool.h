@@ -3,6 +3,7 @@
 // one thread only, in the order a single thread would write it, so the
 // bytes never depend on the thread count.
 #pragma once
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -28,16 +29,24 @@ public:
 
 private:
     void work(int index);
+    template <typename T>
+    T wait_for_change(const std::atomic<T>& value, T old, std::condition_variable& wake);
+    void wake_sleepers(std::condition_variable& wake);
 
     std::vector<std::thread> workers_;
-    std::mutex mutex_;
-    std::condition_variable start_;
-    std::condition_variable done_;
+    // The round: job_ and parts_ are written before generation_ is raised,
+    // and read by a worker after it sees the new number.
     const std::function<void(int)>* job_ = nullptr;
     int parts_ = 0;
-    long generation_ = 0;
-    int busy_ = 0;
-    bool stopping_ = false;
+    std::atomic<long> generation_{0};
+    std::atomic<int> busy_{0};
+    std::atomic<bool> stopping_{false};
+    // Who stopped spinning sleeps here: workers on started_, the caller on
+    // finished_. A change is made before the mutex is taken to wake them,
+    // and a sleeper looks at the value under it, so no wake-up is lost.
+    std::mutex sleep_mutex_;
+    std::condition_variable started_;
+    std::condition_variable finished_;
 };
 
 // The machine's cores (at least 1): the default thread count.
