@@ -4,7 +4,8 @@
 # frames a second in the best instruction set and at 1 in each of plain, SSE2
 # and AVX2, so that every routine (each 2D kernel, the rasterizer's
 # bands, the passes kept on one thread) runs many times, and the catwalk's
-# lights at the full rate. Any report fails the stage.
+# lights at the full rate; then the worker pool's own test. Any report fails
+# the stage.
 #
 #   tools/tsan.sh
 # Uses the data set of the main build (build/data), building it when missing.
@@ -49,5 +50,16 @@ play --start 30 --end 42 --keys 0.5:Right,1:Left,1.5:PageDown
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 play --video "$scratch/tsan.mp4" --video-size 320x240 --start 14 --end 16
+# The worker pool's own test: thousands of rounds of every part count at one
+# to three threads, with its workers spinning and asleep.
+g++ -std=c++20 -O1 -g -fsanitize=thread -Isrc tests/platform/worker_pool_test.cpp src/platform/worker_pool.cpp \
+  -lgtest -lgtest_main -pthread -o "$build/worker_pool_test"
+if "$build/worker_pool_test" > "$scratch/pool.log" 2>&1; then
+  echo "tsan: clean: worker_pool_test"
+else
+  tail -n 30 "$scratch/pool.log"
+  echo "tsan: FAILED: worker_pool_test"
+  failed=1
+fi
 echo "tsan: playing took $((SECONDS - start)) s in all"
 exit "$failed"

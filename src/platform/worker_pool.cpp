@@ -62,14 +62,14 @@ void WorkerPool::wake_sleepers(std::condition_variable& wake)
 
 WorkerPool::WorkerPool(int threads)
 {
-    for (int i = 1; i < threads; ++i)
+    for (int i = 1; i < threads && i < MAX_POOL_THREADS; ++i)
         workers_.emplace_back([this, i] { work(i); });
 }
 
 WorkerPool::~WorkerPool()
 {
     stopping_.store(true, std::memory_order_relaxed);
-    generation_.fetch_add(1, std::memory_order_release);
+    round_.fetch_add(ROUND_STEP, std::memory_order_release);
     wake_sleepers(started_);
     for (std::thread& t : workers_)
         t.join();
@@ -85,9 +85,9 @@ void WorkerPool::run(int parts, const std::function<void(int)>& job)
         return;
     }
     job_ = &job;
-    parts_ = parts;
     busy_.store(parts - 1, std::memory_order_relaxed);
-    generation_.fetch_add(1, std::memory_order_release);
+    const uint64_t number = round_.load(std::memory_order_relaxed) / ROUND_STEP + 1;
+    round_.store(number * ROUND_STEP + static_cast<uint64_t>(parts), std::memory_order_release);
     wake_sleepers(started_);
     job(0);
     for (int busy = busy_.load(std::memory_order_acquire); busy != 0;)
@@ -97,12 +97,12 @@ void WorkerPool::run(int parts, const std::function<void(int)>& job)
 
 void WorkerPool::work(int index)
 {
-    long seen = 0; // the number before the first round
+    uint64_t seen = 0; // the word before the first round
     for (;;) {
-        seen = wait_for_change(generation_, seen, started_);
+        seen = wait_for_change(round_, seen, started_);
         if (stopping_.load(std::memory_order_relaxed))
             return;
-        if (index >= parts_)
+        if (static_cast<uint64_t>(index) >= seen % ROUND_STEP)
             continue;
         (*job_)(index);
         if (busy_.fetch_sub(1, std::memory_order_acq_rel) == 1)
@@ -117,5 +117,5 @@ int machine_threads()
     return 1;
 #endif
     const unsigned n = std::thread::hardware_concurrency();
-    return n == 0 ? 1 : static_cast<int>(n);
+    return n == 0 ? 1 : (n > MAX_POOL_THREADS ? MAX_POOL_THREADS : static_cast<int>(n));
 }

@@ -4,6 +4,7 @@
 // bytes never depend on the thread count.
 #pragma once
 #include <atomic>
+#include <cstdint>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -12,10 +13,13 @@
 
 #include "platform/kernel_forms.h"
 
+// The most threads a pool has (and --threads takes).
+constexpr int MAX_POOL_THREADS = 64;
+
 class WorkerPool {
 public:
     // `threads` counts the calling thread: threads - 1 workers are started
-    // (none for 1). Fewer than 1 counts as 1.
+    // (none for 1). It is held to 1 .. MAX_POOL_THREADS.
     explicit WorkerPool(int threads);
     ~WorkerPool();
     WorkerPool(const WorkerPool&) = delete;
@@ -34,11 +38,15 @@ private:
     void wake_sleepers(std::condition_variable& wake);
 
     std::vector<std::thread> workers_;
-    // The round: job_ and parts_ are written before generation_ is raised,
-    // and read by a worker after it sees the new number.
+    // The round: its number times ROUND_STEP plus its part count, in one
+    // word, so that a worker late to a round never pairs its number with the
+    // next round's count. job_ is written before the word; only a worker
+    // with a part reads it, and the round cannot end (nor job_ change)
+    // before that part is done.
+    static constexpr uint64_t ROUND_STEP = 256;
+    static_assert(ROUND_STEP > MAX_POOL_THREADS);
     const std::function<void(int)>* job_ = nullptr;
-    int parts_ = 0;
-    std::atomic<long> generation_{0};
+    std::atomic<uint64_t> round_{0};
     std::atomic<int> busy_{0};
     std::atomic<bool> stopping_{false};
     // Who stopped spinning sleeps here: workers on started_, the caller on
@@ -49,7 +57,7 @@ private:
     std::condition_variable finished_;
 };
 
-// The machine's cores (at least 1): the default thread count.
+// The machine's cores (1 to MAX_POOL_THREADS): the default thread count.
 int machine_threads();
 
 // Calls piece(begin, end) over [0, count) cut into one contiguous piece per

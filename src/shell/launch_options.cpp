@@ -278,8 +278,8 @@ bool parse_launch_options(int argc, const char* const* argv, LaunchOptions* opti
             if (!take_value(&value))
                 return false;
             int64_t threads = 0;
-            if (!parse_whole(value, 1, MAX_THREADS, &threads)) {
-                *error = "--threads needs a whole number from 1 to " + std::to_string(MAX_THREADS) + ", not '" +
+            if (!parse_whole(value, 1, MAX_POOL_THREADS, &threads)) {
+                *error = "--threads needs a whole number from 1 to " + std::to_string(MAX_POOL_THREADS) + ", not '" +
                          value + "'";
                 return false;
             }

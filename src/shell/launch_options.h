@@ -8,6 +8,7 @@
 
 #include "platform/cpu.h"
 #include "platform/window.h"
+#include "platform/worker_pool.h"
 
 // Frames per second as a fraction (60000/1001 for the video rates).
 struct FrameRate {
@@ -63,9 +64,6 @@ bool parse_video_size(const std::string& text, VideoSize* size);
 // The frame rate the run steps at: the one given, else 60 for headless runs
 // and the real clock (numerator 0) on a screen.
 FrameRate effective_frame_rate(const LaunchOptions& options);
-
-// The most threads --threads takes.
-constexpr int MAX_THREADS = 64;
 
 // The usage text for --help, for the program run as `program`.
 std::string launch_usage(const std::string& program);
