@@ -2,7 +2,9 @@
 // list, then face by face from the light outwards: the face receives the
 // light buffer's picture in the main view, and once every face sharing its
 // corners has been lit it is painted black into the light buffer, so that
-// the faces behind it stay dark.
+// the faces behind it stay dark. The step at which each corner's last face
+// is taken is known from the sorted list, so each polygon waits in the list
+// of its step rather than being looked for after every face.
 #include "engine/projected_light.h"
 
 #include <algorithm>
@@ -53,7 +55,46 @@ LightPolygon* take_record(ProjectedLight& pl, Rasterizer& raster, View* light_vi
         black_out(pl, raster, light_view, p);
         ++pl.early_flushes;
     }
+    ++p->taken;
     return p;
+}
+
+// For each listed face's corners, the step (the face index, taken from the
+// last down) at which the last face using it is taken and its use count
+// falls to 0; and an empty waiting list for every step.
+void plan_freeing(ProjectedLight& pl, const Scene* scene, const View* light_view, int listed)
+{
+    pl.freed_at.resize(static_cast<size_t>(scene->vertex_count));
+    for (int i = listed - 1; i >= 0; --i)
+        for (const Vertex* v : light_view->face_list[i]->vertex)
+            pl.freed_at[static_cast<size_t>(v - scene->vertices)] = i;
+    pl.waits_of_step.assign(static_cast<size_t>(listed), -1);
+    pl.waits.clear();
+}
+
+// A polygon may go once its three corners are freed, at the smallest of
+// their steps: it waits for that step.
+void wait_for_corners(ProjectedLight& pl, const Scene* scene, const LightPolygon* p)
+{
+    int step = INT32_MAX;
+    for (const Vertex* v : p->source)
+        step = std::min(step, pl.freed_at[static_cast<size_t>(v - scene->vertices)]);
+    const LightPolygonWait wait{static_cast<int>(p - pl.ring), p->taken, pl.waits_of_step[static_cast<size_t>(step)]};
+    pl.waits_of_step[static_cast<size_t>(step)] = static_cast<int>(pl.waits.size());
+    pl.waits.push_back(wait);
+}
+
+// Blacks out the polygons whose corners are all freed at `step`, newest
+// first (as they stand in the pending list); those blacked out early, and
+// records taken again since, are passed by.
+void black_out_freed(ProjectedLight& pl, Rasterizer& raster, View* light_view, int step)
+{
+    for (int w = pl.waits_of_step[static_cast<size_t>(step)]; w >= 0; w = pl.waits[static_cast<size_t>(w)].next) {
+        const LightPolygonWait& wait = pl.waits[static_cast<size_t>(w)];
+        LightPolygon* p = &pl.ring[wait.record];
+        if (p->taken == wait.taken && !p->drawn)
+            black_out(pl, raster, light_view, p);
+    }
 }
 
 // Light-space and main-camera positions, light shade and outcodes of one
@@ -74,7 +115,6 @@ void list_object(MeshObject* object, const View* main_view, View* light_view, fl
     const ObjectRange vr = object_vertex_range(object);
     for (int idx = vr.first; idx < vr.end; ++idx) {
         Vertex* v = &scene->vertices[idx];
-        v->use_count = 0;
         // The clipper carries the main-camera position along with the
         // light-space position.
         mat_transform_point(&v->position, &to_main, &v->camera_position);
@@ -159,10 +199,8 @@ void draw_projected_light(ProjectedLight& pl, Rasterizer& raster, const Light* l
         list_object(&scene->objects[i], main_view, light_view, intensity);
 
     const int listed = view_listed_count(light_view);
-    for (int i = 0; i < listed; ++i)
-        for (Vertex* v : light_view->face_list[i]->vertex)
-            ++v->use_count;
     view_sort(light_view, 1);
+    plan_freeing(pl, scene, light_view, listed);
 
     for (int i = listed - 1; i >= 0; --i) {
         Face* face = light_view->face_list[i];
@@ -171,10 +209,6 @@ void draw_projected_light(ProjectedLight& pl, Rasterizer& raster, const Light* l
         face->clip_mask = CLIP_ALL;
         Vertex* const* clipped;
         const int count = clip_polygon(light_view, face->vertex, 3, face->clip_mask, &clipped);
-
-        bool freed = false;
-        for (Vertex* v : face->vertex)
-            freed = --v->use_count == 0 || freed;
 
         if (count > 2) {
             LightPolygon* p = take_record(pl, raster, light_view);
@@ -192,16 +226,8 @@ void draw_projected_light(ProjectedLight& pl, Rasterizer& raster, const Light* l
                 p->vertices[k] = *clipped[k];
             }
             light_face(pl, raster, main_view, p);
+            wait_for_corners(pl, scene, p);
         }
-
-        if (freed) {
-            for (LightPolygon* p = pl.pending; p;) {
-                LightPolygon* next = p->next;
-                if (!p->drawn && p->source[0]->use_count == 0 && p->source[1]->use_count == 0 &&
-                    p->source[2]->use_count == 0)
-                    black_out(pl, raster, light_view, p);
-                p = next;
-            }
-        }
+        black_out_freed(pl, raster, light_view, i);
     }
 }

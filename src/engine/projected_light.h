@@ -3,6 +3,7 @@
 // rasterizer.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "engine/materials.h"
 #include "engine/scene.h"
@@ -25,6 +26,15 @@ struct LightPolygon {
     LightPolygon* next;
     LightPolygon* prev;
     int drawn;
+    unsigned taken;     // times the record was taken from the ring
+};
+
+// A polygon waiting for the step at which its last corner is freed; the
+// waiting list of a step runs from its newest polygon to its oldest.
+struct LightPolygonWait {
+    int record;         // index in the ring
+    unsigned taken;     // the record's `taken` when it waited: stale when it differs
+    int next;           // the next older wait of the same step, or -1
 };
 
 // Everything the projected light keeps between calls.
@@ -42,6 +52,11 @@ struct ProjectedLight {
     int early_flushes;
     Material projection_material;
     Material blackout_material;
+    // Scratch of one call, kept for its room: per scene vertex, the step at
+    // which its last face is taken; per step, its newest wait; the waits.
+    std::vector<int> freed_at;
+    std::vector<int> waits_of_step;
+    std::vector<LightPolygonWait> waits;
 
     // Every record drawn, nothing pending, the light buffer black.
     ProjectedLight();

@@ -23,7 +23,6 @@ struct Vertex {
     float r, g, b;       // lit colour, 0 to 255
     float u, v;          // texels on the 256-texel scale
     uint32_t outcode;    // bit i: outside clip plane i
-    int use_count;
     // Main-camera position while the projected light clips the vertex in the
     // light's space; carried by the clipper like view_position.
     Vec3 camera_position;
