@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "engine/clipper.h"
 #include "engine/mesh_object.h"
@@ -83,19 +84,26 @@ void draw_face(Rasterizer& raster, View* view, Face* face)
         clip_and_draw_triangle(raster, view, m, face->vertex, face->clip_mask);
 }
 
+// A face and its depth key side by side, so that the sort reads keys from
+// one array instead of from every face.
+struct SortEntry {
+    int key;
+    Face* face;
+};
+
 // Quicksort by depth key, largest first. The part with fewer faces is sorted
 // by recursion and the other by the loop, which keeps the stack shallow for
 // any key pattern; the two parts are disjoint, so the order is the same as
 // taking the left part first.
-void sort_faces(Face** list, int lo, int hi)
+void sort_faces(SortEntry* list, int lo, int hi)
 {
     while (lo < hi) {
-        const int pivot = list[(lo + hi) >> 1]->depth_key;
+        const int pivot = list[(lo + hi) >> 1].key;
         int i = lo, j = hi;
         while (i <= j) {
-            while (list[i]->depth_key > pivot)
+            while (list[i].key > pivot)
                 ++i;
-            while (list[j]->depth_key < pivot)
+            while (list[j].key < pivot)
                 --j;
             if (i <= j) {
                 std::swap(list[i], list[j]);
@@ -196,8 +204,15 @@ void scene_transform(Scene* scene, View* view)
 
 void view_sort(View* view, int sort)
 {
-    if (sort == 1 && view_listed_count(view) > 1)
-        sort_faces(view->face_list, 0, view_listed_count(view) - 1);
+    const int count = view_listed_count(view);
+    if (sort != 1 || count < 2)
+        return;
+    std::vector<SortEntry> entries(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        entries[static_cast<size_t>(i)] = {view->face_list[i]->depth_key, view->face_list[i]};
+    sort_faces(entries.data(), 0, count - 1);
+    for (int i = 0; i < count; ++i)
+        view->face_list[i] = entries[static_cast<size_t>(i)].face;
 }
 
 // A view's triangles are handed to the rasterizer in order and drawn in
