@@ -1,5 +1,5 @@
-// The worker pool: workers wait for a numbered round, take the part of
-// their own index, and the caller waits until every taken part is done.
+// The worker pool: workers wait for a numbered round and claim its parts one
+// by one, as the caller does, and the caller waits until every part is done.
 //
 // A frame hands out several rounds, a few hundred microseconds apart at
 // most. Waking a sleeping thread costs tens of microseconds on a virtual
@@ -34,24 +34,20 @@ void spin_pause()
 
 } // namespace
 
-// Waits until value differs from `old`: spinning for SPIN_TIME, then asleep
-// on `wake`.
-template <typename T>
-T WorkerPool::wait_for_change(const std::atomic<T>& value, T old, std::condition_variable& wake)
+// Waits until ready(): spinning for SPIN_TIME, then asleep on `wake`.
+template <typename Ready>
+void WorkerPool::wait_until(Ready ready, std::condition_variable& wake)
 {
     const auto give_up = std::chrono::steady_clock::now() + SPIN_TIME;
     do {
         for (int i = 0; i < PAUSES_PER_CLOCK_READ; ++i) {
-            const T now = value.load(std::memory_order_acquire);
-            if (now != old)
-                return now;
+            if (ready())
+                return;
             spin_pause();
         }
     } while (std::chrono::steady_clock::now() < give_up);
     std::unique_lock<std::mutex> lock(sleep_mutex_);
-    T now;
-    wake.wait(lock, [&] { return (now = value.load(std::memory_order_acquire)) != old; });
-    return now;
+    wake.wait(lock, ready);
 }
 
 void WorkerPool::wake_sleepers(std::condition_variable& wake)
@@ -63,16 +59,37 @@ void WorkerPool::wake_sleepers(std::condition_variable& wake)
 WorkerPool::WorkerPool(int threads)
 {
     for (int i = 1; i < threads && i < MAX_POOL_THREADS; ++i)
-        workers_.emplace_back([this, i] { work(i); });
+        workers_.emplace_back([this] { work(); });
 }
 
 WorkerPool::~WorkerPool()
 {
     stopping_.store(true, std::memory_order_relaxed);
-    round_.fetch_add(ROUND_STEP, std::memory_order_release);
+    // A round of no parts: every worker wakes and sees the stop.
+    round_.store(((round_.load(std::memory_order_relaxed) >> (2 * COUNT_BITS)) + 1) << (2 * COUNT_BITS),
+                 std::memory_order_release);
     wake_sleepers(started_);
     for (std::thread& t : workers_)
         t.join();
+}
+
+int WorkerPool::claim(uint64_t number, int* parts)
+{
+    uint64_t word = round_.load(std::memory_order_acquire);
+    for (;;) {
+        const uint64_t claimed = word & COUNT_MASK;
+        *parts = static_cast<int>((word >> COUNT_BITS) & COUNT_MASK);
+        if (word >> (2 * COUNT_BITS) != number || claimed >= static_cast<uint64_t>(*parts))
+            return -1;
+        if (round_.compare_exchange_weak(word, word + 1, std::memory_order_acq_rel, std::memory_order_acquire))
+            return static_cast<int>(claimed);
+    }
+}
+
+void WorkerPool::finish_part(int parts)
+{
+    if (done_.fetch_add(1, std::memory_order_acq_rel) + 1 == parts)
+        wake_sleepers(finished_);
 }
 
 void WorkerPool::run(int parts, const std::function<void(int)>& job)
@@ -85,37 +102,45 @@ void WorkerPool::run(int parts, const std::function<void(int)>& job)
         return;
     }
     job_ = &job;
-    busy_.store(parts - 1, std::memory_order_relaxed);
-    const uint64_t number = round_.load(std::memory_order_relaxed) / ROUND_STEP + 1;
-    round_.store(number * ROUND_STEP + static_cast<uint64_t>(parts), std::memory_order_release);
+    done_.store(0, std::memory_order_relaxed);
+    const uint64_t number = (round_.load(std::memory_order_relaxed) >> (2 * COUNT_BITS)) + 1;
+    round_.store((number << (2 * COUNT_BITS)) | (static_cast<uint64_t>(parts) << COUNT_BITS),
+                 std::memory_order_release);
     wake_sleepers(started_);
-    job(0);
-    for (int busy = busy_.load(std::memory_order_acquire); busy != 0;)
-        busy = wait_for_change(busy_, busy, finished_);
+    int round_parts = 0;
+    for (int part; (part = claim(number, &round_parts)) >= 0;) {
+        job(part);
+        finish_part(parts);
+    }
+    wait_until([&] { return done_.load(std::memory_order_acquire) == parts; }, finished_);
     job_ = nullptr;
 }
 
-void WorkerPool::work(int index)
+void WorkerPool::work()
 {
-    uint64_t seen = 0; // the word before the first round
+    uint64_t number_seen = 0;  // the number before the first round
     for (;;) {
-        seen = wait_for_change(round_, seen, started_);
-        if (stopping_.load(std::memory_order_relaxed))
+        wait_until([&] { return round_.load(std::memory_order_acquire) >> (2 * COUNT_BITS) != number_seen; },
+                   started_);
+        if (stopping_.load(std::memory_order_acquire))
             return;
-        if (static_cast<uint64_t>(index) >= seen % ROUND_STEP)
-            continue;
-        (*job_)(index);
-        if (busy_.fetch_sub(1, std::memory_order_acq_rel) == 1)
-            wake_sleepers(finished_);
+        number_seen = round_.load(std::memory_order_acquire) >> (2 * COUNT_BITS);
+        int parts = 0;
+        for (int part; (part = claim(number_seen, &parts)) >= 0;) {
+            (*job_)(part);
+            finish_part(parts);
+        }
     }
 }
 
-int machine_threads()
+int default_threads()
 {
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
     // A page on ordinary static hosting has no shared memory, so no threads.
     return 1;
 #endif
-    const unsigned n = std::thread::hardware_concurrency();
-    return n == 0 ? 1 : (n > MAX_POOL_THREADS ? MAX_POOL_THREADS : static_cast<int>(n));
+    const unsigned cores = std::thread::hardware_concurrency();
+    if (cores <= 2)
+        return 1;
+    return cores - 1 > MAX_POOL_THREADS ? MAX_POOL_THREADS : static_cast<int>(cores - 1);
 }

@@ -1,7 +1,7 @@
 // A pool of worker threads started once, and the split of a run of pixels
 // or rows into one contiguous piece per thread. Each piece is written by
 // one thread only, in the order a single thread would write it, so the
-// bytes never depend on the thread count.
+// bytes never depend on the thread count nor on which thread takes which.
 #pragma once
 #include <atomic>
 #include <cstdint>
@@ -27,27 +27,35 @@ public:
 
     int threads() const { return static_cast<int>(workers_.size()) + 1; }
 
-    // Runs job(0) .. job(parts - 1), at most threads() of them at once,
-    // part 0 on the calling thread; returns when every part is done.
+    // Runs job(0) .. job(parts - 1), at most threads() of them at once;
+    // returns when every part is done. Each part runs once, on whichever
+    // thread claims it first: the caller claims parts too, so a worker that
+    // the system has not scheduled holds nothing up.
     void run(int parts, const std::function<void(int)>& job);
 
 private:
-    void work(int index);
-    template <typename T>
-    T wait_for_change(const std::atomic<T>& value, T old, std::condition_variable& wake);
+    void work();
+    // Claims the next part of round `number`: its index, or -1 when the
+    // round has none left (or is over).
+    int claim(uint64_t number, int* parts);
+    void finish_part(int parts);
+    template <typename Ready>
+    void wait_until(Ready ready, std::condition_variable& wake);
     void wake_sleepers(std::condition_variable& wake);
 
     std::vector<std::thread> workers_;
-    // The round: its number times ROUND_STEP plus its part count, in one
-    // word, so that a worker late to a round never pairs its number with the
-    // next round's count. job_ is written before the word; only a worker
-    // with a part reads it, and the round cannot end (nor job_ change)
-    // before that part is done.
-    static constexpr uint64_t ROUND_STEP = 256;
-    static_assert(ROUND_STEP > MAX_POOL_THREADS);
+    // The round in one word: its number, its part count and the parts
+    // claimed so far, so that a claim is one compare-and-swap and a thread
+    // late to a round can never claim a part of the next one by mistake.
+    // job_ is written before the word; only a thread that has claimed a part
+    // reads it, and the round cannot end (nor job_ change) before that part
+    // is done.
+    static constexpr int COUNT_BITS = 8;
+    static constexpr uint64_t COUNT_MASK = (uint64_t{1} << COUNT_BITS) - 1;
+    static_assert(MAX_POOL_THREADS <= COUNT_MASK);
     const std::function<void(int)>* job_ = nullptr;
     std::atomic<uint64_t> round_{0};
-    std::atomic<int> busy_{0};
+    std::atomic<int> done_{0};  // parts of the round finished
     std::atomic<bool> stopping_{false};
     // Who stopped spinning sleeps here: workers on started_, the caller on
     // finished_. A change is made before the mutex is taken to wake them,
@@ -57,8 +65,11 @@ private:
     std::condition_variable finished_;
 };
 
-// The machine's cores (1 to MAX_POOL_THREADS): the default thread count.
-int machine_threads();
+// The default thread count: the machine's cores but one, and at least one.
+// The workers spin between rounds; the core left over keeps the sound, the
+// video encoder and the desktop from waiting on them (on a busy machine a
+// worker out of turn would stall the frame).
+int default_threads();
 
 // Calls piece(begin, end) over [0, count) cut into one contiguous piece per
 // thread of the forms' pool, each cut a multiple of `grain` (and of at

@@ -373,7 +373,7 @@ std::string launch_usage(const std::string& program)
            "                      Space, Left, Right, PageUp, PageDown, Home, Period, Comma\n"
            "  --cpu SET           the pixel kernels' instruction set: plain, sse2, avx2 or best\n"
            "                      (default best; /nommx is plain); every set draws the same frames\n"
-           "  --threads N         threads that draw each frame (default: the machine's cores)\n"
+           "  --threads N         threads that draw each frame (default: the machine's cores but one)\n"
            "  --help, --version\n"
            "\n"
            "Keys while playing:\n"

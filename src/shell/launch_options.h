@@ -42,7 +42,7 @@ struct LaunchOptions {
     std::vector<ScriptedKey> keys;   // keys pressed by script, in seconds since the run began
     bool cpu_given = false;          // --cpu: the pixel kernels' instruction set, forced
     InstructionSet cpu = InstructionSet::plain;
-    int threads = 0;                 // --threads: threads drawing a frame; 0: the machine's cores
+    int threads = 0;                 // --threads: threads drawing a frame; 0: the cores but one
     bool help = false;
     bool version = false;
     std::string command_line;        // the remaining arguments, joined by single blanks

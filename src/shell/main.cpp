@@ -118,7 +118,7 @@ int main(int argc, char** argv)
                      instruction_set_name(run.instruction_set), instruction_set_name(best_instruction_set()));
         run.instruction_set = best_instruction_set();
     }
-    run.threads = options.threads > 0 ? options.threads : machine_threads();
+    run.threads = options.threads > 0 ? options.threads : default_threads();
 
     if (!options.wav_path.empty())
         sound_device_set_wav_output(options.wav_path.c_str());

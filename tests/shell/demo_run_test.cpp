@@ -7,7 +7,10 @@
 
 #include <cstdio>
 #include <filesystem>
-
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -172,3 +175,33 @@ TEST(DemoRun, WholeShowEndsByItselfHeadless)
 }
 
 } // namespace
+
+// Every option the program's help lists is also in the README's table and in
+// the manual page, where the dashes are escaped.
+TEST(DemoRun, HelpReadmeAndManualPageListTheSameOptions)
+{
+    ProgramResult help = run_program(CORVANE_DEMO_BINARY, {"--help"});
+    ASSERT_EQ(help.exit_code, 0);
+    auto read = [](const char* name) {
+        std::ifstream in(std::filesystem::path(CORVANE_SOURCE_DIR) / name);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string readme = read("README.md");
+    const std::string manual = read("packaging/corvane.6");
+    ASSERT_FALSE(readme.empty());
+    ASSERT_FALSE(manual.empty());
+    const std::regex option_line(R"(^  (--[a-z-]+))");
+    int options = 0;
+    std::istringstream lines(help.out);
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch m;
+        if (!std::regex_search(line, m, option_line))
+            continue;
+        ++options;
+        const std::string option = m[1];
+        EXPECT_NE(readme.find("`" + option), std::string::npos) << option << " is not in README.md";
+        const std::string escaped = std::regex_replace(option, std::regex("-"), "\\-");
+        EXPECT_NE(manual.find(escaped), std::string::npos) << option << " is not in packaging/corvane.6";
+    }
+    EXPECT_GE(options, 15);
+}
