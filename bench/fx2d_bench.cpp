@@ -153,7 +153,7 @@ void grid_builders(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * 2 * grid_columns * grid_rows);
 }
 
-// The smear in the forms of a set, as the show picks them.
+// The smear and the softener in the forms of a set, as the show picks them.
 template <InstructionSet Set>
 void smear_frame_in(uint32_t* frame, int strength)
 {
@@ -179,9 +179,19 @@ void smear(benchmark::State& state)
     report(state, smear_bytes);
 }
 
-template <void (*Soften)(uint32_t*, const uint32_t*)>
+template <InstructionSet Set>
+void soften_frame_in(uint32_t* destination, const uint32_t* source)
+{
+    soften_frame(KernelForms{Set}, destination, source);
+}
+
+template <void (*Soften)(uint32_t*, const uint32_t*), InstructionSet Needs = InstructionSet::plain>
 void soften_in_place(benchmark::State& state)
 {
+    if (!cpu_runs(Needs)) {
+        state.SkipWithError("this processor lacks the form's instruction set");
+        return;
+    }
     Inputs& in = inputs();
     in.frame = in.picture;
     for (auto _ : state) {
@@ -269,6 +279,8 @@ BENCHMARK(grid_frame)->Name("grid_map_frame");
 BENCHMARK(colour_keyed)->Name("copy_colour_keyed");
 BENCHMARK(soften_in_place<soften_frame_plain>)->Name("soften_frame_in_place/plain");
 BENCHMARK(soften_in_place<soften_frame_mmx>)->Name("soften_frame_in_place/fast");
+BENCHMARK(soften_in_place<soften_frame_in<InstructionSet::avx2>, InstructionSet::avx2>)
+    ->Name("soften_frame_in_place/avx2");
 BENCHMARK(soften_apart<soften_frame_plain>)->Name("soften_frame_apart/plain");
 BENCHMARK(soften_apart<soften_frame_mmx>)->Name("soften_frame_apart/fast");
 BENCHMARK(copy_of)->Name("copy/read_and_write_a_frame")->Arg(map_bytes);

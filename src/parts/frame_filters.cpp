@@ -205,6 +205,12 @@ void soften_frame_mmx(uint32_t* destination, const uint32_t* source)
 
 void soften_frame(const KernelForms& forms, uint32_t* destination, const uint32_t* source)
 {
+#if CORVANE_AVX2_FORMS
+    if (forms.set == InstructionSet::avx2 && destination == source) {
+        soften_in_place_avx2(destination);
+        return;
+    }
+#endif
     if (forms.fast())
         soften_frame_mmx(destination, source);
     else
