@@ -154,8 +154,9 @@ TEST_F(FrameFilters, SoftenInPlaceSeesItsSoftenedRightAndLowerNeighbours)
                                          q(source.at(0, 239)));
 }
 
-// In place the fast softener runs its chain four pixels at a time in 16-bit
-// lanes: brightest and darkest pictures test its sums' range.
+// In place the fast softeners run their chain four (SSE2) or eight (AVX2)
+// pixels a step in 16-bit lanes: brightest and darkest pictures test their
+// sums' range.
 TEST_F(FrameFilters, SoftenFormsAgreeInPlaceAndApart)
 {
     std::mt19937 rng(4);
