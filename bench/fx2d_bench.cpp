@@ -17,6 +17,7 @@
 #include "fx2d/rotozoom.h"
 #include "parts/frame_filters.h"
 #include "parts/grid_mappers.h"
+#include "platform/cpu.h"
 #include "timeline/blenders.h"
 
 namespace {
@@ -152,10 +153,22 @@ void grid_builders(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * 2 * grid_columns * grid_rows);
 }
 
-// The strength is the argument.
-template <void (*Smear)(uint32_t*, int)>
+// The smear and the softener in the forms of a set, as the show picks them.
+template <InstructionSet Set>
+void smear_frame_in(uint32_t* frame, int strength)
+{
+    smear_frame(KernelForms{Set}, frame, strength);
+}
+
+// The strength is the argument. A form whose set this processor lacks is
+// skipped.
+template <void (*Smear)(uint32_t*, int), InstructionSet Needs = InstructionSet::plain>
 void smear(benchmark::State& state)
 {
+    if (!cpu_runs(Needs)) {
+        state.SkipWithError("this processor lacks the form's instruction set");
+        return;
+    }
     Inputs& in = inputs();
     in.frame = in.picture;
     const int strength = static_cast<int>(state.range(0));
@@ -166,9 +179,19 @@ void smear(benchmark::State& state)
     report(state, smear_bytes);
 }
 
-template <void (*Soften)(uint32_t*, const uint32_t*)>
+template <InstructionSet Set>
+void soften_frame_in(uint32_t* destination, const uint32_t* source)
+{
+    soften_frame(KernelForms{Set}, destination, source);
+}
+
+template <void (*Soften)(uint32_t*, const uint32_t*), InstructionSet Needs = InstructionSet::plain>
 void soften_in_place(benchmark::State& state)
 {
+    if (!cpu_runs(Needs)) {
+        state.SkipWithError("this processor lacks the form's instruction set");
+        return;
+    }
     Inputs& in = inputs();
     in.frame = in.picture;
     for (auto _ : state) {
@@ -256,6 +279,8 @@ BENCHMARK(grid_frame)->Name("grid_map_frame");
 BENCHMARK(colour_keyed)->Name("copy_colour_keyed");
 BENCHMARK(soften_in_place<soften_frame_plain>)->Name("soften_frame_in_place/plain");
 BENCHMARK(soften_in_place<soften_frame_mmx>)->Name("soften_frame_in_place/fast");
+BENCHMARK(soften_in_place<soften_frame_in<InstructionSet::avx2>, InstructionSet::avx2>)
+    ->Name("soften_frame_in_place/avx2");
 BENCHMARK(soften_apart<soften_frame_plain>)->Name("soften_frame_apart/plain");
 BENCHMARK(soften_apart<soften_frame_mmx>)->Name("soften_frame_apart/fast");
 BENCHMARK(copy_of)->Name("copy/read_and_write_a_frame")->Arg(map_bytes);
@@ -267,6 +292,10 @@ BENCHMARK(blur<radial_blur_mmx>)->Name("radial_blur_overlay/fast")->Arg(1);
 BENCHMARK(copy_of)->Name("copy/add_a_frame")->Arg(add_bytes);
 BENCHMARK(smear<smear_frame_plain>)->Name("smear_frame/plain")->Arg(64)->Arg(12);
 BENCHMARK(smear<smear_frame_mmx>)->Name("smear_frame/fast")->Arg(64)->Arg(12);
+BENCHMARK(smear<smear_frame_in<InstructionSet::avx2>, InstructionSet::avx2>)
+    ->Name("smear_frame/avx2")
+    ->Arg(64)
+    ->Arg(12);
 BENCHMARK(copy_of)->Name("copy/smear")->Arg(smear_bytes);
 BENCHMARK(fill<fill_buffer32_plain>)->Name("fill_buffer32/plain");
 BENCHMARK(fill<fill_buffer32_mmx>)->Name("fill_buffer32/fast");

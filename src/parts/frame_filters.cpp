@@ -8,6 +8,8 @@
 
 #include "display/frame.h"
 #include "fx2d/safe_convert.h"
+#include "parts/frame_filters_avx2.h"
+#include "parts/smear_stretches.h"
 #include "timeline/blenders.h"
 #include "timeline/pixel_lanes.h"
 
@@ -21,38 +23,6 @@ constexpr int frame_pixels = FRAME_PIXELS;
 
 // ---- Smear -----------------------------------------------------------------
 
-namespace {
-
-struct SmearChannels {
-    int32_t r = 0, g = 0, b = 0;
-};
-
-// A channel from its accumulator, which stays within 0 .. 255 * 65536:
-// rising it never passes its target, and falling it moves in whole
-// multiples of k from 0, so it cannot drop below 0.
-inline uint32_t smear_channel(int32_t acc)
-{
-    return static_cast<uint32_t>(acc >> 16) & 0xFF;
-}
-
-inline uint32_t smear_pixel(uint32_t p, int32_t k, SmearChannels& a)
-{
-    const int32_t r = static_cast<int32_t>((p >> 16) & 0xFF) << 16;
-    const int32_t g = static_cast<int32_t>((p >> 8) & 0xFF) << 16;
-    const int32_t b = static_cast<int32_t>(p & 0xFF) << 16;
-    a.r += k * ((r - a.r) >> 7);
-    a.g += k * ((g - a.g) >> 7);
-    a.b += k * ((b - a.b) >> 7);
-    return (smear_channel(a.r) << 16) | (smear_channel(a.g) << 8) | smear_channel(a.b);
-}
-
-inline int32_t smear_strength(int strength)
-{
-    return strength < 1 ? 1 : (strength > 127 ? 127 : strength);
-}
-
-}
-
 void smear_frame_plain(uint32_t* frame, int strength)
 {
     const int32_t k = smear_strength(strength);
@@ -64,210 +34,75 @@ void smear_frame_plain(uint32_t* frame, int strength)
         frame[i] = smear_pixel(frame[i], k, forth);
 }
 
-// The fast form cuts each pass into eight stretches run side by side, one
-// per 32-bit lane, so that their serial chains overlap. Every stretch but
-// the first starts from a guess: the state a chain from 0 reaches over the
-// pixels just before the stretch, which is almost always the true state,
-// since chains fed the same pixels fall together (unless the strength is
-// very low, when they take longer than the warm-up). Each stretch keeps its
-// state every few pixels; afterwards the stretches are checked in order
-// against the true end of the one before, and one that started wrong is
-// run again from the true state, plainly, until its state meets the kept
-// one (from there on it was right) or it ends. The pass reads one frame and
-// writes another, so the pixels a rerun needs are still there.
-
 namespace {
 
-// Groups of four stretches, one register of lanes each: two groups keep
-// enough chains in flight without running out of registers.
-constexpr int SMEAR_GROUPS = 2;
-constexpr int SMEAR_LANES = 4 * SMEAR_GROUPS;
-constexpr int SMEAR_STRETCH = frame_pixels / SMEAR_LANES;
-// Pixels a guessed chain runs before its stretch.
-constexpr int SMEAR_WARM_UP = 512;
-// Pixels between kept states.
-constexpr int SMEAR_CHECK = 64;
-constexpr int SMEAR_CHECKS = SMEAR_STRETCH / SMEAR_CHECK;
-static_assert(SMEAR_STRETCH * SMEAR_LANES == frame_pixels && SMEAR_STRETCH % SMEAR_CHECK == 0);
-static_assert(SMEAR_CHECK % 4 == 0 && SMEAR_WARM_UP % 4 == 0 && SMEAR_WARM_UP < SMEAR_STRETCH);
+// Four stretches to a register.
+struct Sse2SmearLanes {
+    static constexpr int width = 4;
+    using Reg = __m128i;
+    using Factor = __m128;
 
-// The three accumulators of four stretches, one stretch per lane.
-struct SmearGroup {
-    __m128i r, g, b;
-};
-struct SmearLanes {
-    SmearGroup group[SMEAR_GROUPS];
-};
+    static Factor factor(int32_t k) { return _mm_set1_ps(static_cast<float>(k)); }
+    static Reg load(const uint32_t* p) { return load4(p); }
+    static void store(uint32_t* p, Reg v) { store4(p, v); }
 
-// k x d in single precision, which is exact here: |d| <= 255 x 512 and
-// k <= 127 keep the product below 2^24. (SSE2 has no 32-bit multiply, and
-// its 16-bit pieces take more steps.)
-inline __m128i times_k(__m128i d, __m128 k)
-{
-    return _mm_cvttps_epi32(_mm_mul_ps(_mm_cvtepi32_ps(d), k));
-}
-
-inline __m128i smear_step(__m128i target, __m128i acc, __m128 k)
-{
-    return _mm_add_epi32(acc, times_k(_mm_srai_epi32(_mm_sub_epi32(target, acc), 7), k));
-}
-
-// One pixel of each stretch of a group (a lane each): the accumulators move
-// toward its channels, and the smeared pixel comes back. Every accumulator
-// stays within 0 .. 255 x 65536, so its channel is its third byte.
-inline __m128i smear_lanes(__m128i pixels, SmearGroup& a, __m128 k)
-{
-    const __m128i third = _mm_set1_epi32(0x00FF0000);
-    a.r = smear_step(_mm_and_si128(pixels, third), a.r, k);
-    a.g = smear_step(_mm_and_si128(_mm_slli_epi32(pixels, 8), third), a.g, k);
-    a.b = smear_step(_mm_and_si128(_mm_slli_epi32(pixels, 16), third), a.b, k);
-    return _mm_or_si128(_mm_or_si128(_mm_and_si128(a.r, third),
-                                     _mm_and_si128(_mm_srli_epi32(a.g, 8), _mm_set1_epi32(0x0000FF00))),
-                        _mm_srli_epi32(a.b, 16));
-}
-
-inline void transpose4(__m128i& a, __m128i& b, __m128i& c, __m128i& d)
-{
-    const __m128i ab_lo = _mm_unpacklo_epi32(a, b), ab_hi = _mm_unpackhi_epi32(a, b);
-    const __m128i cd_lo = _mm_unpacklo_epi32(c, d), cd_hi = _mm_unpackhi_epi32(c, d);
-    a = _mm_unpacklo_epi64(ab_lo, cd_lo);
-    b = _mm_unpackhi_epi64(ab_lo, cd_lo);
-    c = _mm_unpacklo_epi64(ab_hi, cd_hi);
-    d = _mm_unpackhi_epi64(ab_hi, cd_hi);
-}
-
-int32_t lane(__m128i v, int n)
-{
-    alignas(16) int32_t l[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(l), v);
-    return l[n];
-}
-
-// One pass in the order of `Forward` (first pixel to last) or backward, from
-// `in` into `out` (different frames). Position q counts pixels in the order
-// of the pass; stretch n holds positions n x SMEAR_STRETCH on.
-template <bool Forward>
-class SmearPass {
-public:
-    SmearPass(const uint32_t* in, uint32_t* out, int32_t k) : in_(in), out_(out), k_(k) {}
-
-    void run()
+    // k x d in single precision, which is exact here: |d| <= 255 x 512 and
+    // k <= 127 keep the product below 2^24. (SSE2 has no 32-bit multiply,
+    // and its 16-bit pieces take more steps.)
+    static Reg move(Reg target, Reg acc, Factor k)
     {
-        const __m128 k = _mm_set1_ps(static_cast<float>(k_));
-        SmearLanes a{};
-        // The guesses: each stretch but the first from 0 over the pixels
-        // before it (the first's lane runs along and is then cleared).
-        int starts[SMEAR_LANES];
-        for (int n = 0; n < SMEAR_LANES; ++n)
-            starts[n] = (n == 0 ? SMEAR_STRETCH : n * SMEAR_STRETCH) - SMEAR_WARM_UP;
-        for (int q = 0; q < SMEAR_WARM_UP; q += 4)
-            four_steps(starts, q, a, k, false);
-        const __m128i all_but_first = _mm_set_epi32(-1, -1, -1, 0);
-        SmearGroup& first = a.group[0];
-        first.r = _mm_and_si128(first.r, all_but_first);
-        first.g = _mm_and_si128(first.g, all_but_first);
-        first.b = _mm_and_si128(first.b, all_but_first);
-        const SmearLanes guessed = a;
-
-        for (int n = 0; n < SMEAR_LANES; ++n)
-            starts[n] = n * SMEAR_STRETCH;
-        for (int c = 0; c < SMEAR_CHECKS; ++c) {
-            kept_[c] = a;
-            for (int q = 0; q < SMEAR_CHECK; q += 4)
-                four_steps(starts, c * SMEAR_CHECK + q, a, k, true);
-        }
-
-        // Each stretch's true start is the true end of the one before.
-        SmearChannels truth = channels(a, 0);
-        for (int n = 1; n < SMEAR_LANES; ++n) {
-            const SmearChannels end = channels(a, n);
-            if (!same(truth, channels(guessed, n)))
-                truth = rerun(n, truth, end);
-            else
-                truth = end;
-        }
+        const Reg d = _mm_srai_epi32(_mm_sub_epi32(target, acc), 7);
+        return _mm_add_epi32(acc, _mm_cvttps_epi32(_mm_mul_ps(_mm_cvtepi32_ps(d), k)));
     }
 
-private:
-    // Pixel index of position q.
-    static int index(int q) { return Forward ? q : frame_pixels - 1 - q; }
-    // The lowest pixel index of positions q .. q + 3.
-    static int lowest(int q) { return Forward ? q : frame_pixels - 4 - q; }
-
-    // Positions starts[n] + at .. + 3 for each lane n: loaded four by four,
-    // turned so that a register holds one position of four lanes, smeared,
-    // turned back and stored.
-    inline void four_steps(const int (&starts)[SMEAR_LANES], int at, SmearLanes& a, __m128 k, bool store)
+    // Every accumulator stays within 0 .. 255 x 65536, so its channel is
+    // its third byte.
+    static Reg step(Reg pixels, Reg& r, Reg& g, Reg& b, Factor k)
     {
-        __m128i p[SMEAR_GROUPS][4];
-        for (int g = 0; g < SMEAR_GROUPS; ++g) {
-            for (int l = 0; l < 4; ++l)
-                p[g][l] = load4(in_ + lowest(starts[4 * g + l] + at));
-            transpose4(p[g][0], p[g][1], p[g][2], p[g][3]);
-        }
-        // In a backward pass the lowest address is the last position.
-        for (int m = 0; m < 4; ++m)
-            for (int g = 0; g < SMEAR_GROUPS; ++g) {
-                __m128i& v = p[g][Forward ? m : 3 - m];
-                v = smear_lanes(v, a.group[g], k);
-            }
-        if (!store)
-            return;
-        for (int g = 0; g < SMEAR_GROUPS; ++g) {
-            transpose4(p[g][0], p[g][1], p[g][2], p[g][3]);
-            for (int l = 0; l < 4; ++l)
-                store4(out_ + lowest(starts[4 * g + l] + at), p[g][l]);
-        }
+        const Reg third = _mm_set1_epi32(0x00FF0000);
+        r = move(_mm_and_si128(pixels, third), r, k);
+        g = move(_mm_and_si128(_mm_slli_epi32(pixels, 8), third), g, k);
+        b = move(_mm_and_si128(_mm_slli_epi32(pixels, 16), third), b, k);
+        return _mm_or_si128(_mm_or_si128(_mm_and_si128(r, third),
+                                         _mm_and_si128(_mm_srli_epi32(g, 8), _mm_set1_epi32(0x0000FF00))),
+                            _mm_srli_epi32(b, 16));
     }
 
-    static SmearChannels channels(const SmearLanes& a, int n)
+    static void transpose(Reg (&p)[width])
     {
-        const SmearGroup& g = a.group[n / 4];
-        SmearChannels c;
-        c.r = lane(g.r, n % 4);
-        c.g = lane(g.g, n % 4);
-        c.b = lane(g.b, n % 4);
-        return c;
+        const Reg ab_lo = _mm_unpacklo_epi32(p[0], p[1]), ab_hi = _mm_unpackhi_epi32(p[0], p[1]);
+        const Reg cd_lo = _mm_unpacklo_epi32(p[2], p[3]), cd_hi = _mm_unpackhi_epi32(p[2], p[3]);
+        p[0] = _mm_unpacklo_epi64(ab_lo, cd_lo);
+        p[1] = _mm_unpackhi_epi64(ab_lo, cd_lo);
+        p[2] = _mm_unpacklo_epi64(ab_hi, cd_hi);
+        p[3] = _mm_unpackhi_epi64(ab_hi, cd_hi);
     }
 
-    static bool same(const SmearChannels& x, const SmearChannels& y)
+    static int32_t lane(Reg v, int n)
     {
-        return x.r == y.r && x.g == y.g && x.b == y.b;
+        alignas(16) int32_t l[width];
+        _mm_store_si128(reinterpret_cast<__m128i*>(l), v);
+        return l[n];
     }
 
-    // Stretch n again from its true start, until its state meets the state
-    // kept at a check (the rest of the stretch then stands) or it ends.
-    // Returns the stretch's true end.
-    SmearChannels rerun(int n, SmearChannels truth, const SmearChannels& guessed_end)
-    {
-        const int first = n * SMEAR_STRETCH;
-        for (int c = 0; c < SMEAR_CHECKS; ++c) {
-            if (c > 0 && same(truth, channels(kept_[c], n)))
-                return guessed_end;
-            for (int q = first + c * SMEAR_CHECK; q < first + (c + 1) * SMEAR_CHECK; ++q)
-                out_[index(q)] = smear_pixel(in_[index(q)], k_, truth);
-        }
-        return truth;
-    }
-
-    const uint32_t* in_;
-    uint32_t* out_;
-    int32_t k_;
-    SmearLanes kept_[SMEAR_CHECKS];
+    static Reg clear_first(Reg v) { return _mm_and_si128(v, _mm_set_epi32(-1, -1, -1, 0)); }
 };
 
 }
 
 void smear_frame_mmx(uint32_t* frame, int strength)
 {
-    const int32_t k = smear_strength(strength);
-    alignas(16) uint32_t backward[frame_pixels];
-    SmearPass<false>(frame, backward, k).run();
-    SmearPass<true>(backward, frame, k).run();
+    smear_stretches<Sse2SmearLanes>(frame, strength);
 }
 
 void smear_frame(const KernelForms& forms, uint32_t* frame, int strength)
 {
+#if CORVANE_AVX2_FORMS
+    if (forms.set == InstructionSet::avx2) {
+        smear_frame_avx2(frame, strength);
+        return;
+    }
+#endif
     if (forms.fast())
         smear_frame_mmx(frame, strength);
     else
@@ -298,6 +133,40 @@ void copy_edge_rows(uint32_t* destination, const uint32_t* source)
     std::memcpy(destination + (height - 1) * width, source + (height - 1) * width, width * sizeof(uint32_t));
 }
 
+// The in-place softener four pixels a step, from the end backwards; each
+// pixel's channels in four 16-bit lanes, two pixels a register.
+void soften_in_place_by_fours(uint32_t* frame)
+{
+    const __m128i zero = _mm_setzero_si128();
+    // Shifts right by 2 (j + 1), as 16-bit high products: pixels 1 and 0 of
+    // a group, then 3 and 2, in address order.
+    const __m128i shift_1_0 = _mm_set_epi16(1 << 14, 1 << 14, 1 << 14, 1 << 14, 1 << 12, 1 << 12, 1 << 12, 1 << 12);
+    const __m128i shift_3_2 = _mm_set_epi16(1 << 10, 1 << 10, 1 << 10, 1 << 10, 1 << 8, 1 << 8, 1 << 8, 1 << 8);
+    // The right neighbour in both halves; the first is row 239's first pixel.
+    __m128i right = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(frame[(height - 1) * width] & 0x00FFFFFFu)), zero);
+    for (int i = (height - 1) * width - 4; i >= width; i -= 4) {
+        // Above and left are still the source, below is already softened.
+        const __m128i sum = _mm_add_epi32(_mm_add_epi32(quarter4(load4(frame + i - width)),
+                                                        quarter4(load4(frame + i + width))),
+                                          quarter4(load4(frame + i - 1)));
+        const __m128i p_3_2 = _mm_unpacklo_epi8(sum, zero);  // pixels i, i + 1
+        const __m128i p_1_0 = _mm_unpackhi_epi8(sum, zero);  // pixels i + 2, i + 3
+        // The weighted sums of the pixels to the right within the group:
+        // C1 = 4 P0, C2 = C1 + 16 P1, C3 = C2 + 64 P2.
+        const __m128i p0 = _mm_srli_si128(p_1_0, 8);                                        // P0 | 0
+        const __m128i c_1_0 = _mm_slli_epi16(p0, 2);                                        // C1 | C0
+        const __m128i p0_4p1 = _mm_add_epi16(p0, _mm_slli_epi16(p_1_0, 2));                // P0 + 4 P1 | ..
+        const __m128i c2 = _mm_slli_epi16(_mm_unpacklo_epi64(p0_4p1, p0_4p1), 2);          // C2 | C2
+        const __m128i c_3_2 = _mm_add_epi16(c2, _mm_slli_epi16(_mm_srli_si128(p_3_2, 8), 6));  // C3 | C2
+        const __m128i last_p = _mm_unpacklo_epi64(p_3_2, p_3_2);
+        const __m128i last_c = _mm_unpacklo_epi64(c_3_2, c_3_2);
+        const __m128i out_1_0 = _mm_add_epi16(p_1_0, _mm_mulhi_epu16(_mm_add_epi16(c_1_0, right), shift_1_0));
+        const __m128i out_3_2 = _mm_add_epi16(p_3_2, _mm_mulhi_epu16(_mm_add_epi16(c_3_2, right), shift_3_2));
+        right = _mm_add_epi16(last_p, _mm_srli_epi16(_mm_add_epi16(last_c, right), 8));
+        store4(frame + i, _mm_packus_epi16(out_3_2, out_1_0));
+    }
+}
+
 }
 
 void soften_frame_plain(uint32_t* destination, const uint32_t* source)
@@ -322,31 +191,26 @@ void soften_frame_mmx(uint32_t* destination, const uint32_t* source)
         }
         return;
     }
-    // In place, each pixel needs its softened right neighbour, a chain
-    // through the whole frame. The three other neighbours of a row (above
-    // and left still as they were, below already softened) are summed four
-    // at a time first; the chain then adds the right neighbour kept in a
-    // register.
-    uint32_t* frame = destination;
-    alignas(16) uint32_t partial[width];
-    for (int y = height - 2; y >= 1; --y) {
-        uint32_t* row = frame + y * width;
-        for (int x = 0; x < width; x += 4) {
-            const __m128i sum =
-                _mm_add_epi32(_mm_add_epi32(quarter4(load4(row + x - width)), quarter4(load4(row + x + width))),
-                              quarter4(load4(row + x - 1)));
-            _mm_store_si128(reinterpret_cast<__m128i*>(partial + x), sum);
-        }
-        uint32_t right = row[width];  // first pixel of the row below
-        for (int x = width - 1; x >= 0; --x) {
-            right = partial[x] + quarter(right);
-            row[x] = right;
-        }
-    }
+    // In place, each pixel needs its softened right neighbour: one chain
+    // through the whole frame, three steps a pixel in the plain loop. Here
+    // it takes four pixels at a time. Per channel, with P the sum of the
+    // other three quarters and r the right neighbour, pixel j of a group
+    // (0 the rightmost) is
+    //   P_j + floor((4 P_0 + 16 P_1 + ... + 4^j P_(j-1) + r) / 4^(j+1)),
+    // since floor((n + floor(v / 4)) / 4) = floor((4n + v) / 16). In 16-bit
+    // lanes nothing overflows (P <= 189, so the sums stay below 16 000),
+    // and the chain to the next group is an add, a shift and an add.
+    soften_in_place_by_fours(destination);
 }
 
 void soften_frame(const KernelForms& forms, uint32_t* destination, const uint32_t* source)
 {
+#if CORVANE_AVX2_FORMS
+    if (forms.set == InstructionSet::avx2 && destination == source) {
+        soften_in_place_avx2(destination);
+        return;
+    }
+#endif
     if (forms.fast())
         soften_frame_mmx(destination, source);
     else

@@ -1,6 +1,6 @@
 // Frame filters: the smear's clamped strength, its darkened starts and its
 // black runs, the softener's edges and neighbours, the radial blur's weights
-// and step, and plain against fast forms on random frames.
+// and step, and every form this processor runs against the plain one.
 #include "parts/frame_filters.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include <random>
 
 #include "fx2d/guarded_frame.h"
+#include "support/instruction_sets.h"
 #include "timeline/blenders.h"
 
 namespace {
@@ -67,43 +68,49 @@ TEST_F(FrameFilters, SmearKeepsABlackRunBlack)
     }
 }
 
-// The fast smear runs stretches side by side from guessed states and reruns
-// a stretch that started wrong; whatever the picture and strength, it gives
+// The fast smears run stretches side by side from guessed states (eight
+// stretches of 9600 pixels with SSE2, sixteen of 4800 with AVX2) and rerun a
+// stretch that started wrong; whatever the picture and strength, each gives
 // the plain form's pixels. The pictures include ones where the guesses fail:
-// low strengths (chains take long to fall together) and a field of one
-// colour after noise (chains settle on different states and never meet).
+// low strengths (chains take long to fall together), a field of one colour
+// after noise (chains settle on different states and never meet), and sharp
+// steps on and just off the stretches' edges.
 TEST_F(FrameFilters, SmearFormsAgree)
 {
     std::mt19937 rng(9);
     std::vector<GuardedFrame> pictures;
+    auto picture = [&](auto colour) {
+        pictures.emplace_back();
+        for (int i = 0; i < GuardedFrame::pixels; ++i)
+            pictures.back().data()[i] = colour(i);
+    };
     pictures.emplace_back();
     pictures.back().randomise(rng);
     pictures.emplace_back();
     pictures.back().randomise(rng, 0x00FFFFFF);
     pictures.emplace_back(rgb(200, 100, 50));
     pictures.emplace_back(0u);
-    pictures.emplace_back();
-    for (int i = 0; i < GuardedFrame::pixels; ++i)  // rows of white and dark blue
-        pictures.back().data()[i] = (i / 320) % 2 ? 0x00FFFFFF : rgb(16, 32, 48);
-    pictures.emplace_back();
-    for (int i = 0; i < GuardedFrame::pixels; ++i)  // noise, then one colour
-        pictures.back().data()[i] = i < GuardedFrame::pixels / 2 ? (rng() & 0x00FFFFFF) : rgb(77, 160, 9);
-    pictures.emplace_back();
-    for (int i = 0; i < GuardedFrame::pixels; ++i)  // a colour that changes every 9600 pixels
-        pictures.back().data()[i] = rgb((i / 9600) * 30, 255 - (i / 9600) * 30, 128);
-    pictures.emplace_back();
-    for (int i = 0; i < GuardedFrame::pixels; ++i)  // slow waves
-        pictures.back().data()[i] = rgb(static_cast<uint32_t>(127 + 127 * std::sin(i * 0.001)),
-                                        static_cast<uint32_t>(127 + 127 * std::cos(i * 0.0003)), (i / 77) & 0xFF);
+    picture([](int i) { return (i / 320) % 2 ? 0x00FFFFFFu : rgb(16, 32, 48); });  // rows of white and dark blue
+    picture([&](int i) { return i < GuardedFrame::pixels / 2 ? (rng() & 0x00FFFFFF) : rgb(77, 160, 9); });
+    picture([](int i) { return rgb((i / 9600) * 30, 255 - (i / 9600) * 30, 128); });  // steps every 9600 pixels
+    picture([](int i) { return (i / 4800) % 2 ? 0xFFFFFFFFu : 0u; });                 // black and white every 4800
+    picture([](int i) { return ((i + 7) / 4800) % 2 ? rgb(255, 0, 9) : rgb(0, 254, 1); });  // off the edges
+    picture([&](int i) { return (i % 4800) > 4800 - 600 ? (rng() & 0x00FFFFFF) : rgb(3, 3, 3); });  // noise before edges
+    picture([](int i) {  // slow waves
+        return rgb(static_cast<uint32_t>(127 + 127 * std::sin(i * 0.001)),
+                   static_cast<uint32_t>(127 + 127 * std::cos(i * 0.0003)), (i / 77) & 0xFF);
+    });
     for (size_t n = 0; n < pictures.size(); ++n)
         for (int strength : {-5, 1, 2, 3, 7, 12, 44, 64, 76, 127, 300}) {
-            GuardedFrame plain, fast;
-            std::copy(pictures[n].data(), pictures[n].data() + GuardedFrame::pixels, plain.data());
-            std::copy(pictures[n].data(), pictures[n].data() + GuardedFrame::pixels, fast.data());
+            GuardedFrame plain = pictures[n];
             smear_frame_plain(plain.data(), strength);
-            smear_frame_mmx(fast.data(), strength);
-            ASSERT_EQ(plain.frame(), fast.frame()) << "picture " << n << " strength " << strength;
-            ASSERT_TRUE(fast.guards_intact());
+            for (InstructionSet set : runnable_instruction_sets()) {
+                GuardedFrame fast = pictures[n];
+                smear_frame(KernelForms{set}, fast.data(), strength);
+                ASSERT_EQ(plain.frame(), fast.frame())
+                    << instruction_set_name(set) << " picture " << n << " strength " << strength;
+                ASSERT_TRUE(fast.guards_intact());
+            }
         }
 }
 
@@ -147,22 +154,37 @@ TEST_F(FrameFilters, SoftenInPlaceSeesItsSoftenedRightAndLowerNeighbours)
                                          q(source.at(0, 239)));
 }
 
+// In place the fast softeners run their chain four (SSE2) or eight (AVX2)
+// pixels a step in 16-bit lanes: brightest and darkest pictures test their
+// sums' range.
 TEST_F(FrameFilters, SoftenFormsAgreeInPlaceAndApart)
 {
     std::mt19937 rng(4);
-    for (int trial = 0; trial < 4; ++trial) {
-        GuardedFrame source;
-        source.randomise(rng);
-        GuardedFrame a = source, b = source, c, d;
-        soften_frame_plain(a.data(), a.data());
-        soften_frame_mmx(b.data(), b.data());
-        EXPECT_EQ(a.frame(), b.frame());
-        soften_frame_plain(c.data(), source.data());
-        soften_frame_mmx(d.data(), source.data());
-        EXPECT_EQ(c.frame(), d.frame());
-        EXPECT_NE(a.frame(), c.frame());
-        EXPECT_TRUE(b.guards_intact());
-        EXPECT_TRUE(d.guards_intact());
+    std::vector<GuardedFrame> pictures(4);
+    for (GuardedFrame& p : pictures)
+        p.randomise(rng);
+    pictures.emplace_back(0xFFFFFFFFu);
+    pictures.emplace_back(0x00FFFFFFu);
+    pictures.emplace_back(0u);
+    pictures.emplace_back();
+    for (int i = 0; i < GuardedFrame::pixels; ++i)  // columns of white and black
+        pictures.back().data()[i] = i % 2 ? 0x00FFFFFFu : 0u;
+    for (size_t n = 0; n < pictures.size(); ++n) {
+        const GuardedFrame& source = pictures[n];
+        GuardedFrame in_place = source, apart;
+        soften_frame_plain(in_place.data(), in_place.data());
+        soften_frame_plain(apart.data(), source.data());
+        if (n < 4)
+            EXPECT_NE(in_place.frame(), apart.frame());
+        for (InstructionSet set : runnable_instruction_sets()) {
+            GuardedFrame b = source, d;
+            soften_frame(KernelForms{set}, b.data(), b.data());
+            EXPECT_EQ(in_place.frame(), b.frame()) << instruction_set_name(set) << " picture " << n;
+            soften_frame(KernelForms{set}, d.data(), source.data());
+            EXPECT_EQ(apart.frame(), d.frame()) << instruction_set_name(set) << " picture " << n;
+            EXPECT_TRUE(b.guards_intact());
+            EXPECT_TRUE(d.guards_intact());
+        }
     }
 }
 
