@@ -174,8 +174,9 @@ TEST_F(FrameFilters, SoftenFormsAgreeInPlaceAndApart)
         GuardedFrame in_place = source, apart;
         soften_frame_plain(in_place.data(), in_place.data());
         soften_frame_plain(apart.data(), source.data());
-        if (n < 4)
+        if (n < 4) {
             EXPECT_NE(in_place.frame(), apart.frame());
+        }
         for (InstructionSet set : runnable_instruction_sets()) {
             GuardedFrame b = source, d;
             soften_frame(KernelForms{set}, b.data(), b.data());
