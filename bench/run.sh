@@ -2,7 +2,8 @@
 # Runs the kernel benchmarks and the whole show's --bench, once with the fast
 # set and once with the plain set ("/nommx"), then the whole show in every
 # instruction set this processor runs on one and on two threads, and writes
-# two tables of the results (Markdown) to standard output and to
+# three tables of the results (Markdown: the whole show, the kernels, the
+# stretches) to standard output and to
 # build/bench/results.md.
 # Arguments go to the kernel benchmarks, e.g. --benchmark_filter=fade;
 # CORVANE_SHOW_END=S times only the show's first S seconds.
@@ -18,15 +19,19 @@ trap 'rm -rf "$work"' EXIT
 
 echo "Kernel benchmarks..." >&2
 # JSON, not the CSV reporter: that one stops at the first benchmark whose
-# counters differ from the first one's. The lines written are name, iterations,
-# real time, CPU time and time unit, as CSV.
+# counters differ from the first one's. Each benchmark becomes a line of its
+# row's name, its form (plain, fast or avx2, from the name's second part; empty
+# for a benchmark of one form) and its time in microseconds; a labelled
+# benchmark (one per routine) is named by its label.
 "$build/bench/corvane_bench" --benchmark_out="$work/kernels.json" --benchmark_out_format=json "$@" \
     > /dev/null 2> "$work/kernels.err" || { cat "$work/kernels.err" >&2; exit 1; }
-{
-    echo "name,iterations,real_time,cpu_time,time_unit"
-    jq -r '.benchmarks[] | select(.run_type == "iteration")
-        | "\"\(.name)\",\(.iterations),\(.real_time),\(.cpu_time),\(.time_unit)"' "$work/kernels.json"
-} > "$work/kernels.csv"
+jq -r '.benchmarks[] | select(.run_type == "iteration")
+    | (.name | split("/")) as $parts
+    | (if ($parts | length) > 1 and (["plain", "fast", "avx2"] | index($parts[1])) then $parts[1] else "" end) as $form
+    | (if $form == "" then $parts else [$parts[0]] + $parts[2:] end) as $rest
+    | (if (.label // "") != "" then $rest[0] + " " + .label else ($rest | join("/")) end) as $row
+    | (.real_time * ({"ns": 0.001, "us": 1, "ms": 1000, "s": 1000000}[.time_unit])) as $us
+    | "\($row)\t\($form)\t\($us)"' "$work/kernels.json" > "$work/kernels.tsv"
 echo "The whole show, fast set..." >&2
 "$build/demo" "${show[@]}" > "$work/fast.json"
 echo "The whole show, plain set (/nommx)..." >&2
@@ -63,25 +68,23 @@ figure() { sed -e 's/,"groups".*//' -e "s/.*\"$2\":\([-0-9.]*\).*/\1/" "$1"; }
             gain = (k == "fps") ? (p > 0 ? f / p : 0) : (f > 0 ? p / f : 0)
             printf "| %s | %.2f | %.2f | %.2fx |\n", l, p, f, gain }'
     done
-    # Kernel times in microseconds; "name/plain" and "name/fast" share a row.
-    awk -F, '
-        NR == 1 || $1 !~ /^"/ { next }
-        {
-            name = $1; gsub(/"/, "", name); sub(/\/[0-9]+$/, "", name)
-            t = $3; unit = $5
-            if (unit == "ns") t /= 1000; else if (unit == "ms") t *= 1000; else if (unit == "s") t *= 1e6
-            if (name ~ /\/plain$/) { base = substr(name, 1, length(name) - 6); plain[base] = t; order[++n] = base }
-            else if (name ~ /\/fast$/) { base = substr(name, 1, length(name) - 5); fast[base] = t }
-            else { other[++m] = name; alone[name] = t }
-        }
+    # Kernel times in microseconds, a row per kernel and a column per form.
+    echo
+    echo "| kernel (us) | plain | fast (SSE2) | AVX2 | best form's gain |"
+    echo "|---|---:|---:|---:|---:|"
+    awk -F'\t' '
+        !($1 in seen) { seen[$1] = 1; order[++n] = $1 }
+        { time[$1, $2] = $3 }
+        function cell(row, form) { return ((row, form) in time) ? sprintf("%.2f", time[row, form]) : "" }
         END {
             for (i = 1; i <= n; i++) {
-                b = order[i]
-                if (b in fast) printf "| %s (us) | %.2f | %.2f | %.2fx |\n", b, plain[b], fast[b], plain[b] / fast[b]
-                else printf "| %s (us) | %.2f | | |\n", b, plain[b]
+                r = order[i]
+                if ((r, "") in time) { printf "| %s | %.2f | | | |\n", r, time[r, ""]; continue }
+                best = ((r, "avx2") in time) ? time[r, "avx2"] : (((r, "fast") in time) ? time[r, "fast"] : 0)
+                gain = (best > 0 && ((r, "plain") in time)) ? sprintf("%.2fx", time[r, "plain"] / best) : ""
+                printf "| %s | %s | %s | %s | %s |\n", r, cell(r, "plain"), cell(r, "fast"), cell(r, "avx2"), gain
             }
-            for (i = 1; i <= m; i++) printf "| %s (us) | %.2f | | |\n", other[i], alone[other[i]]
-        }' "$work/kernels.csv"
+        }' "$work/kernels.tsv"
     # Frames per second of each stretch of the script, one column per run.
     echo
     printf '| stretch (s) |'
