@@ -5,11 +5,42 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "engine/names.h"
 
 namespace {
+
+// A kept array. Copies kept one after another share the arrays that did not
+// change between them: a seek keeps several, and fresh memory is what they
+// cost most.
+template <typename T>
+using KeptArray = std::shared_ptr<std::vector<T>>;
+
+// Keeps the `count` items at `array` in `kept`. When `like` (a copy kept
+// before) holds the same bytes, they are shared with it; otherwise `kept`'s
+// own memory is used again if nothing else holds it.
+template <typename T>
+void keep_array(const T* array, int count, KeptArray<T>& kept, const KeptArray<T>* like)
+{
+    const size_t n = array && count > 0 ? static_cast<size_t>(count) : 0;
+    if (like && *like && (*like)->size() == n &&
+        (n == 0 || std::memcmp(static_cast<const void*>((*like)->data()), array, n * sizeof(T)) == 0)) {
+        kept = *like;
+        return;
+    }
+    if (!kept || kept.use_count() > 1)
+        kept = std::make_shared<std::vector<T>>();
+    kept->assign(array, array + n);
+}
+
+template <typename T>
+void put_back(T* array, const KeptArray<T>& saved)
+{
+    if (saved && !saved->empty())
+        std::memcpy(static_cast<void*>(array), saved->data(), saved->size() * sizeof(T));
+}
 
 // The arrays of a scene that animation, posing, mirroring and the mesher
 // change, and the record itself (counts, the root node, the materials).
@@ -17,38 +48,23 @@ namespace {
 // good when they are copied back.
 struct SceneState {
     Scene record{};
-    std::vector<Vertex> vertices;
-    std::vector<Face> faces;
-    std::vector<MeshObject> objects;
-    std::vector<Light> lights;
-    std::vector<Camera> cameras;
-    std::vector<Dummy> dummies;
+    KeptArray<Vertex> vertices;
+    KeptArray<Face> faces;
+    KeptArray<MeshObject> objects;
+    KeptArray<Light> lights;
+    KeptArray<Camera> cameras;
+    KeptArray<Dummy> dummies;
 };
 
-template <typename T>
-std::vector<T> copy_array(const T* array, int capacity)
+void keep_scene(const Scene& scene, SceneState& s, const SceneState* like)
 {
-    return array && capacity > 0 ? std::vector<T>(array, array + capacity) : std::vector<T>{};
-}
-
-template <typename T>
-void put_back(T* array, const std::vector<T>& saved)
-{
-    if (!saved.empty())
-        std::memcpy(static_cast<void*>(array), saved.data(), saved.size() * sizeof(T));
-}
-
-SceneState keep_scene(const Scene& scene)
-{
-    SceneState s;
     s.record = scene;
-    s.vertices = copy_array(scene.vertices, scene.vertex_capacity);
-    s.faces = copy_array(scene.faces, scene.face_capacity);
-    s.objects = copy_array(scene.objects, scene.object_capacity);
-    s.lights = copy_array(scene.lights, scene.light_capacity);
-    s.cameras = copy_array(scene.cameras, scene.camera_capacity);
-    s.dummies = copy_array(scene.dummies, scene.dummy_capacity);
-    return s;
+    keep_array(scene.vertices, scene.vertex_capacity, s.vertices, like ? &like->vertices : nullptr);
+    keep_array(scene.faces, scene.face_capacity, s.faces, like ? &like->faces : nullptr);
+    keep_array(scene.objects, scene.object_capacity, s.objects, like ? &like->objects : nullptr);
+    keep_array(scene.lights, scene.light_capacity, s.lights, like ? &like->lights : nullptr);
+    keep_array(scene.cameras, scene.camera_capacity, s.cameras, like ? &like->cameras : nullptr);
+    keep_array(scene.dummies, scene.dummy_capacity, s.dummies, like ? &like->dummies : nullptr);
 }
 
 void restore_scene(Scene& scene, const SceneState& s)
@@ -87,14 +103,14 @@ struct ShowSnapshot {
     View main_view;
     View light_view;
     Rasterizer raster;
-    std::vector<uint32_t> scratch_frames;
-    std::vector<int32_t> depth_frame;
+    KeptArray<uint32_t> scratch_frames[SCRATCH_FRAME_COUNT];
+    KeptArray<int32_t> depth_frame;
     // What the 2D effects carry from one call to a later one: the grid a
     // routine builds and another maps through, the texture offset one
     // distortion sets and the other reads, the lag's slots.
     MappingGrid grid;
     int32_t distortion_offset;
-    std::vector<LagSlot> lag_slots;
+    KeptArray<LagSlot> lag_slots;
     bool lag_lite_started;
     Vec3 lag_lite_total;
 };
@@ -141,33 +157,40 @@ std::array<Scene*, SHOW_SCENE_COUNT> show_scenes(Show& show)
 
 namespace {
 
-std::unique_ptr<ShowSnapshot> keep_state(Show& show)
+void keep_state(Show& show, ShowSnapshot& snapshot, const ShowSnapshot* like)
 {
-    auto snapshot = std::make_unique<ShowSnapshot>();
-    snapshot->memory = show.memory;
+    snapshot.memory = show.memory;
     const auto scenes = show_scenes(show);
     for (int i = 0; i < SHOW_SCENE_COUNT; ++i)
-        snapshot->scenes[i] = keep_scene(*scenes[i]);
-    snapshot->main_view = show.main_view;
-    snapshot->light_view = show.light_view;
-    snapshot->raster = show.raster;
-    const uint32_t* scratch = &show.scratch_frame[0][0];
-    snapshot->scratch_frames.assign(scratch, scratch + SCRATCH_FRAME_COUNT * FRAME_PIXELS);
-    snapshot->depth_frame.assign(show.depth_frame, show.depth_frame + FRAME_PIXELS);
+        keep_scene(*scenes[i], snapshot.scenes[i], like ? &like->scenes[i] : nullptr);
+    snapshot.main_view = show.main_view;
+    snapshot.light_view = show.light_view;
+    snapshot.raster = show.raster;
+    for (int i = 0; i < SCRATCH_FRAME_COUNT; ++i)
+        keep_array(show.scratch_frame[i], FRAME_PIXELS, snapshot.scratch_frames[i], like ? &like->scratch_frames[i] : nullptr);
+    keep_array(show.depth_frame, FRAME_PIXELS, snapshot.depth_frame, like ? &like->depth_frame : nullptr);
     const EffectState& effects = show.effects;
-    snapshot->grid = effects.grid;
-    snapshot->distortion_offset = effects.distortion.texture_offset;
-    snapshot->lag_slots = copy_array(effects.lag.slots.get(), effects.lag.slot_count);
-    snapshot->lag_lite_started = effects.lag.lite_started;
-    snapshot->lag_lite_total = effects.lag.lite_total;
-    return snapshot;
+    snapshot.grid = effects.grid;
+    snapshot.distortion_offset = effects.distortion.texture_offset;
+    keep_array(effects.lag.slots.get(), effects.lag.slot_count, snapshot.lag_slots, like ? &like->lag_slots : nullptr);
+    snapshot.lag_lite_started = effects.lag.lite_started;
+    snapshot.lag_lite_total = effects.lag.lite_total;
 }
 
 } // namespace
 
-std::shared_ptr<const ShowSnapshot> show_keep_state(Show& show)
+std::shared_ptr<const ShowSnapshot> show_keep_state(Show& show, const ShowSnapshot* like)
 {
-    return keep_state(show);
+    auto snapshot = std::make_shared<ShowSnapshot>();
+    keep_state(show, *snapshot, like);
+    return snapshot;
+}
+
+void show_keep_state_in(Show& show, std::shared_ptr<ShowSnapshot>& copy)
+{
+    if (!copy)
+        copy = std::make_shared<ShowSnapshot>();
+    keep_state(show, *copy, nullptr);
 }
 
 void show_put_back(Show& show, const ShowSnapshot& s)
@@ -179,8 +202,9 @@ void show_put_back(Show& show, const ShowSnapshot& s)
     show.main_view = s.main_view;
     show.light_view = s.light_view;
     show.raster = s.raster;
-    std::memcpy(show.scratch_frame, s.scratch_frames.data(), sizeof show.scratch_frame);
-    std::memcpy(show.depth_frame, s.depth_frame.data(), sizeof show.depth_frame);
+    for (int i = 0; i < SCRATCH_FRAME_COUNT; ++i)
+        put_back(show.scratch_frame[i], s.scratch_frames[i]);
+    put_back(show.depth_frame, s.depth_frame);
     EffectState& effects = show.effects;
     effects.grid = s.grid;
     effects.distortion.texture_offset = s.distortion_offset;
@@ -191,9 +215,11 @@ void show_put_back(Show& show, const ShowSnapshot& s)
 
 void show_keep_setup_state(Show& show)
 {
-    show.after_setup = keep_state(show);
+    show.after_setup = std::make_unique<ShowSnapshot>();
+    keep_state(show, *show.after_setup, nullptr);
     // A replay kept from another set-up's state would not be this one's.
     show.replay_checkpoints.clear();
+    show.replay_ahead.progress_frames = 0;
 }
 
 void show_reset(Show& show)

@@ -67,6 +67,16 @@ struct ReplayCheckpoint {
     std::vector<float> times;
 };
 
+// The replay that keeps a seek's states ahead of any seek, a slice at a
+// time between the frames of a playing show (see show_prepare_seeks).
+struct ReplayAhead {
+    float step = 0.0f;                       // the frame step its times are for
+    std::vector<uint32_t> frame;             // the replay's work frame
+    std::shared_ptr<ShowSnapshot> progress;  // the replay's state where the last slice stopped
+    size_t progress_frames = 0;              // the unseen frames drawn by then; 0: none kept
+    std::shared_ptr<ShowSnapshot> playing;   // the playing show's state, set aside during a slice
+};
+
 struct Show {
     Show();
     ~Show();
@@ -129,6 +139,7 @@ struct Show {
     std::unique_ptr<ShowSnapshot> after_setup;
     // States the seeks rebuilt on their way, for the next ones (see show_seek).
     std::vector<ReplayCheckpoint> replay_checkpoints;
+    ReplayAhead replay_ahead;
 };
 
 // The pixels of the picture or texture in a slot, or null in a show the
@@ -156,9 +167,14 @@ void show_keep_setup_state(Show& show);
 void show_reset(Show& show);
 
 // A copy of everything a routine changes that outlives a frame (what
-// show_reset puts back), and putting such a copy back.
-std::shared_ptr<const ShowSnapshot> show_keep_state(Show& show);
+// show_reset puts back), and putting such a copy back. The arrays that hold
+// the same as `like`'s (an earlier copy, or null) are shared with it.
+std::shared_ptr<const ShowSnapshot> show_keep_state(Show& show, const ShowSnapshot* like = nullptr);
 void show_put_back(Show& show, const ShowSnapshot& state);
+// The same copy into `copy` (made when null), reusing its memory (what no
+// other copy shares): a copy taken between two frames of a playing show
+// asks the system for nothing.
+void show_keep_state_in(Show& show, std::shared_ptr<ShowSnapshot>& copy);
 
 // Makes the motion file `path` (one of MOTION_FILES, read by the set-up) the
 // dancers' current motion, every track unbound; a file that held no motion

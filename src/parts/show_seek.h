@@ -27,6 +27,17 @@ std::vector<float> replay_times(const TimelineEvent* table, int row_count, float
 // puts back the furthest kept state its own frames begin with and draws
 // only the rest, which gives the same state. Once a seek (or the start)
 // has gone far, every seek before that point draws at most seven unseen
-// frames and its own.
-void show_seek(Show& show, uint32_t* work_frame, float t, float step);
+// frames and its own. With `keep_states` false it keeps none: a show that
+// prepares them between its frames (show_prepare_seeks) does not make a
+// seek wait for fresh memory.
+void show_seek(Show& show, uint32_t* work_frame, float t, float step, bool keep_states = true);
 
+
+// Keeps the states a seek to the script's end would keep, ahead of any seek,
+// between two frames of a playing show: draws unseen frames of that replay
+// (at least one) until `seconds` of real time have passed, into a frame of
+// its own, and puts the playing show's state back as it found it, so the
+// frames it shows are the same. The next call goes on where this one
+// stopped. Returns false once every state is kept: from then on a seek
+// anywhere draws at most seven unseen frames and its own.
+bool show_prepare_seeks(Show& show, float step, double seconds);

@@ -26,6 +26,10 @@ namespace {
 const char* const CAPTION = "Corvane";
 // How long a paused show on the real clock rests between two presentations.
 constexpr int PAUSED_REST_MS = 10;
+// How long a show on the real clock may spend after a frame on the states
+// its seeks will go on from (show_prepare_seeks): well inside a frame at
+// 60 Hz, and about 20 such slices keep them all.
+constexpr double SEEK_PREPARATION_SECONDS = 0.003;
 
 // Starts the encoder once the music plays, so that its sound rate is known.
 std::unique_ptr<VideoEncoder> start_video(const ShowRun& run, std::string* error)
@@ -59,6 +63,11 @@ float show_time(const ShellState& shell)
 int create_main_window()
 {
     return window_create(CAPTION) ? 1 : 0;
+}
+
+bool prepares_seeks()
+{
+    return !clock_is_fixed();
 }
 
 int frame_step(ShellState& shell)
@@ -110,6 +119,10 @@ int frame_step(ShellState& shell)
         shell.output_failed = true;
         post_quit_message(0);
     }
+    // A show played at the real clock's pace has time between its frames:
+    // it keeps the states a seek needs before anyone seeks.
+    if (shell.running && shell.seeks_to_prepare && prepares_seeks())
+        shell.seeks_to_prepare = show_prepare_seeks(*shell.show, shell.clock.step_seconds(), SEEK_PREPARATION_SECONDS);
     if (!draw)
         clock_rest_ms(PAUSED_REST_MS);
     return 1;
@@ -186,7 +199,8 @@ bool start_session(ShowSession& session)
     // The state at the start time is built as a seek builds it, so that a
     // run started at T and a seek to T show the same frames.
     if (!quit_requested)
-        show_seek(*session.show, shell.display->work_frame, run.start_time, shell.clock.step_seconds());
+        show_seek(*session.show, shell.display->work_frame, run.start_time, shell.clock.step_seconds(),
+                  !prepares_seeks());
     start_music();
 
     if (!run.video_path.empty() && !quit_requested) {

@@ -96,7 +96,7 @@ void play_key(ShellState& shell, int key, bool repeat)
     }
 }
 
-void seek_show_and_music(Show& show, uint32_t* work_frame, float t, float step, bool restart_music)
+void seek_show_and_music(Show& show, uint32_t* work_frame, float t, float step, bool restart_music, bool keep_states)
 {
     // The music's decoding and the show's unseen frames share nothing: the
     // music restarts on a second thread while this one rebuilds the show.
@@ -108,7 +108,7 @@ void seek_show_and_music(Show& show, uint32_t* work_frame, float t, float step, 
             seek_music(t);   // no thread to be had: one after the other
         }
     }
-    show_seek(show, work_frame, t, step);
+    show_seek(show, work_frame, t, step, keep_states);
     if (music.joinable())
         music.join();
 }
@@ -117,7 +117,8 @@ void carry_out_seek(ShellState& shell, uint32_t* work_frame)
 {
     shell.seek_pending = false;
     const float t = shell.clock.now();
-    seek_show_and_music(*shell.show, work_frame, t, shell.clock.step_seconds(), !shell.clock.paused());
+    seek_show_and_music(*shell.show, work_frame, t, shell.clock.step_seconds(), !shell.clock.paused(),
+                        !prepares_seeks());
     if (shell.clock.paused())
         return;
     // The real clock does not count the time the seek took.

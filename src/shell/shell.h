@@ -59,6 +59,7 @@ struct ShellState {
     bool seek_pending = false;        // rebuild the show's state at the clock's time before the next frame
     bool draw_held_frame = false;     // paused: draw the next frame once, then hold it
     bool music_moved = false;         // paused: the held time moved, so the music restarts there on resume
+    bool seeks_to_prepare = true;     // the states seeks go on from are not all kept yet (real clock only)
 };
 
 // The body of the program, with the slash options read from the command line
@@ -95,8 +96,13 @@ void jump_to(ShellState& shell, float t);
 // Before a frame: rebuilds the show's state at the clock's time into the work
 // frame, and restarts the music there unless paused.
 void carry_out_seek(ShellState& shell, uint32_t* work_frame);
-// The seek's work: show_seek to t, and, when asked, seek_music to t on a
-// second thread at the same time; returns when both are done.
-void seek_show_and_music(Show& show, uint32_t* work_frame, float t, float step, bool restart_music);
+// The seek's work: show_seek to t (keeping states on its way when asked),
+// and, when asked, seek_music to t on a second thread at the same time;
+// returns when both are done.
+void seek_show_and_music(Show& show, uint32_t* work_frame, float t, float step, bool restart_music, bool keep_states);
+// Whether the show keeps the states its seeks go on from between its frames
+// (show_prepare_seeks): on the real clock, which leaves time between them.
+// Its seeks then keep none themselves.
+bool prepares_seeks();
 // The last frame ended the show: quit, or with loop start again.
 void show_over(ShellState& shell);

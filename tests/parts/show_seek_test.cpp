@@ -145,6 +145,48 @@ TEST_F(ShowSeek, GoingOnFromTheKeptStateIsTheSameAsRebuildingIt)
     }
 }
 
+// Preparing the seeks between the frames of a playing show changes none of
+// its frames (in stretches that notice a state another part left: the
+// catwalk, the dings, the mirror, the tunnels); once every state is kept, a
+// seek anywhere draws at most a stretch between two of them, and leaves the
+// state a seek from the set-up's state leaves.
+TEST_F(ShowSeek, PreparingTheSeeksBetweenFramesChangesNoFrameAndKeepsEveryState)
+{
+    std::vector<uint32_t> a(FRAME_PIXELS), b(FRAME_PIXELS);
+    bool more = true;
+    for (float start : {5.0f, 38.0f, 133.0f, 184.0f}) {
+        SCOPED_TRACE(start);
+        // Each stretch prepares from nothing kept, one unseen frame a slice.
+        played_->replay_checkpoints.clear();
+        show_seek(*played_, a.data(), start, STEP);
+        show_seek(*fresh_, b.data(), start, STEP);
+        for (int i = 0; i < 15; ++i) {
+            const float t = start + static_cast<float>(i) * STEP;
+            timeline_step(*played_, played_->forms, a.data(), t);
+            timeline_step(*fresh_, fresh_->forms, b.data(), t);
+            ASSERT_TRUE(a == b) << "t " << t;
+            more = show_prepare_seeks(*played_, STEP, 0.0);
+        }
+    }
+    while (more)
+        more = show_prepare_seeks(*played_, STEP, 1.0);
+    const size_t whole = replay_times(timeline_events, TIMELINE_EVENT_COUNT, 266.0f, STEP).size() - 1;
+    EXPECT_EQ(played_->replay_checkpoints.size(), whole / 8);
+    for (float target : {265.9f, 131.0f, 40.0f}) {
+        SCOPED_TRACE(target);
+        show_seek(*played_, a.data(), target, STEP);
+        fresh_->replay_checkpoints.clear();
+        show_seek(*fresh_, b.data(), target, STEP);
+        ASSERT_TRUE(a == b);
+        for (int i = 0; i < 5; ++i) {
+            const float t = target + static_cast<float>(i) * STEP;
+            timeline_step(*played_, played_->forms, a.data(), t);
+            timeline_step(*fresh_, fresh_->forms, b.data(), t);
+            ASSERT_TRUE(a == b) << "t " << t;
+        }
+    }
+}
+
 // The unseen frames carry what the routines build: at 20 s the catwalk
 // lights have been sweeping for six seconds and the work frame holds their
 // last picture, which a reset alone would not give.
