@@ -22,7 +22,7 @@ constexpr int LIGHT_BUFFER_PIXELS = LIGHT_BUFFER_SIDE * LIGHT_BUFFER_SIDE;
 struct LightPolygon {
     Vertex vertices[PROJECTED_POLYGON_VERTICES];  // clipped and projected by the light view
     int count;
-    Vertex* source[3];  // the face's corners, whose use counts say when it may go
+    Vertex* source[3];  // the face's corners: it may go once the last of them is freed
     LightPolygon* next;
     LightPolygon* prev;
     int drawn;

@@ -80,6 +80,33 @@ protected:
             GTEST_SKIP() << "no generated data in " << CORVANE_TEST_DATA_DIR;
     }
 
+    // Draws `frames` frames from `from` into a (the played show) and b (the
+    // fresh one), calling `between()` after each; fails at the first frame
+    // that differs.
+    template <typename Between>
+    static testing::AssertionResult same_frames(std::vector<uint32_t>& a, std::vector<uint32_t>& b, float from,
+                                                int frames, Between between);
+    static testing::AssertionResult same_frames(std::vector<uint32_t>& a, std::vector<uint32_t>& b, float from,
+                                                int frames)
+    {
+        return same_frames(a, b, from, frames, [] {});
+    }
+
+    // Seeks the played show to `target` from the states it kept, and the
+    // fresh one from its set-up's state; fails unless they then draw the
+    // same `frames` frames.
+    static testing::AssertionResult seek_from_kept_states_matches(std::vector<uint32_t>& a, std::vector<uint32_t>& b,
+                                                                  float target, int frames)
+    {
+        show_seek(*played_, a.data(), target, STEP);
+        fresh_->replay_checkpoints.clear();
+        show_seek(*fresh_, b.data(), target, STEP);
+        if (a != b)
+            return testing::AssertionFailure() << "the work frames differ after the seek";
+        return same_frames(a, b, target, frames);
+    }
+
+    static constexpr float STEP = 1.0f / 20.0f;
     static std::unique_ptr<Show> played_;
     static std::unique_ptr<Show> fresh_;
 };
@@ -87,7 +114,20 @@ protected:
 std::unique_ptr<Show> ShowSeek::played_;
 std::unique_ptr<Show> ShowSeek::fresh_;
 
-constexpr float STEP = 1.0f / 20.0f;
+template <typename Between>
+testing::AssertionResult ShowSeek::same_frames(std::vector<uint32_t>& a, std::vector<uint32_t>& b, float from,
+                                               int frames, Between between)
+{
+    for (int i = 0; i < frames; ++i) {
+        const float t = from + static_cast<float>(i) * STEP;
+        timeline_step(*played_, played_->forms, a.data(), t);
+        timeline_step(*fresh_, fresh_->forms, b.data(), t);
+        if (a != b)
+            return testing::AssertionFailure() << "the frames at " << t << " differ";
+        between();
+    }
+    return testing::AssertionSuccess();
+}
 
 // A show that played somewhere else, sought to T, and a show that has only
 // been set up, sought to T, draw the same frames from T on: the seek leaves
@@ -111,12 +151,7 @@ TEST_F(ShowSeek, TheStateAtATimeDoesNotDependOnWhatPlayedBefore)
         show_seek(*played_, a.data(), c.target, STEP);
         show_seek(*fresh_, b.data(), c.target, STEP);
         ASSERT_TRUE(a == b);
-        for (int i = 0; i < 20; ++i) {
-            const float t = c.target + static_cast<float>(i) * STEP;
-            timeline_step(*played_, played_->forms, a.data(), t);
-            timeline_step(*fresh_, fresh_->forms, b.data(), t);
-            ASSERT_TRUE(a == b) << "t " << t;
-        }
+        ASSERT_TRUE(same_frames(a, b, c.target, 20));
     }
 }
 
@@ -132,16 +167,7 @@ TEST_F(ShowSeek, GoingOnFromTheKeptStateIsTheSameAsRebuildingIt)
     show_seek(*played_, a.data(), 266.0f, STEP);
     for (float target : targets) {
         SCOPED_TRACE(target);
-        show_seek(*played_, a.data(), target, STEP);
-        fresh_->replay_checkpoints.clear();
-        show_seek(*fresh_, b.data(), target, STEP);
-        ASSERT_TRUE(a == b);
-        for (int i = 0; i < 10; ++i) {
-            const float t = target + static_cast<float>(i) * STEP;
-            timeline_step(*played_, played_->forms, a.data(), t);
-            timeline_step(*fresh_, fresh_->forms, b.data(), t);
-            ASSERT_TRUE(a == b) << "t " << t;
-        }
+        ASSERT_TRUE(seek_from_kept_states_matches(a, b, target, 10));
     }
 }
 
@@ -160,13 +186,7 @@ TEST_F(ShowSeek, PreparingTheSeeksBetweenFramesChangesNoFrameAndKeepsEveryState)
         played_->replay_checkpoints.clear();
         show_seek(*played_, a.data(), start, STEP);
         show_seek(*fresh_, b.data(), start, STEP);
-        for (int i = 0; i < 15; ++i) {
-            const float t = start + static_cast<float>(i) * STEP;
-            timeline_step(*played_, played_->forms, a.data(), t);
-            timeline_step(*fresh_, fresh_->forms, b.data(), t);
-            ASSERT_TRUE(a == b) << "t " << t;
-            more = show_prepare_seeks(*played_, STEP, 0.0);
-        }
+        ASSERT_TRUE(same_frames(a, b, start, 15, [&] { more = show_prepare_seeks(*played_, STEP, 0.0); }));
     }
     while (more)
         more = show_prepare_seeks(*played_, STEP, 1.0);
@@ -174,16 +194,7 @@ TEST_F(ShowSeek, PreparingTheSeeksBetweenFramesChangesNoFrameAndKeepsEveryState)
     EXPECT_EQ(played_->replay_checkpoints.size(), whole / 8);
     for (float target : {265.9f, 131.0f, 40.0f}) {
         SCOPED_TRACE(target);
-        show_seek(*played_, a.data(), target, STEP);
-        fresh_->replay_checkpoints.clear();
-        show_seek(*fresh_, b.data(), target, STEP);
-        ASSERT_TRUE(a == b);
-        for (int i = 0; i < 5; ++i) {
-            const float t = target + static_cast<float>(i) * STEP;
-            timeline_step(*played_, played_->forms, a.data(), t);
-            timeline_step(*fresh_, fresh_->forms, b.data(), t);
-            ASSERT_TRUE(a == b) << "t " << t;
-        }
+        ASSERT_TRUE(seek_from_kept_states_matches(a, b, target, 5));
     }
 }
 
