@@ -61,7 +61,9 @@ std::string video_filter(int width, int height, const VideoLayout& layout, Video
     if (layout.scale == 1 && width == video.width && height == video.height)
         return std::string();
     auto text = [](int n) { return std::to_string(n); };
-    return "scale=" + text(width * layout.scale) + ":" + text(height * layout.scale) +
-           ":flags=neighbor,format=bgr0,pad=" + text(video.width) + ":" + text(video.height) + ":" +
-           text(layout.x) + ":" + text(layout.y) + ":black";
+    // The colours are converted once per drawn pixel, not once per scaled
+    // one: a quarter of the encoder's time at 960 x 720 went there.
+    return "format=yuv444p,scale=" + text(width * layout.scale) + ":" + text(height * layout.scale) +
+           ":flags=neighbor,pad=" + text(video.width) + ":" + text(video.height) + ":" + text(layout.x) + ":" +
+           text(layout.y) + ":black,scale=flags=neighbor,format=yuv420p";
 }

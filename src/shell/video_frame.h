@@ -27,8 +27,10 @@ VideoLayout video_layout(int width, int height, VideoSize video);
 void surface_xrgb(const SurfaceView& surface, uint32_t* out);
 
 // The ffmpeg filter chain that makes the video picture from a width x height
-// one by the layout: each pixel repeated `scale` times each way (nearest
-// neighbour), still in 32-bit RGB so that the conversion to the coded format
-// sees the same pixels as a picture scaled before sending would give, then
-// centred on black. Empty when the picture is the video's size.
+// one by the layout: the colours converted to full-resolution YUV, each
+// pixel repeated `scale` times each way (nearest neighbour), centred on
+// black, and each 2 x 2 block's colour taken from one of its pixels for
+// the coded 4:2:0 picture. Its brightness is the same as that of a picture
+// scaled before sending; its colour is one pixel's, not the block's mean.
+// Empty when the picture is the video's size.
 std::string video_filter(int width, int height, const VideoLayout& layout, VideoSize video);
