@@ -8,6 +8,7 @@
 #include "engine/materials.h"
 #include "engine/scene.h"
 #include "engine/view.h"
+#include "engine/zeroed_array.h"
 
 struct Rasterizer;
 
@@ -25,7 +26,7 @@ struct LightPolygon {
     Vertex* source[3];  // the face's corners: it may go once the last of them is freed
     LightPolygon* next;
     LightPolygon* prev;
-    int drawn;
+    int waiting;        // in the pending list, not yet blacked out
     unsigned taken;     // times the record was taken from the ring
 };
 
@@ -41,10 +42,10 @@ struct LightPolygonWait {
 struct ProjectedLight {
     // The light buffer: the picture being projected, which is also the light
     // view's target, and the light view's depth buffer.
-    uint32_t pixels[LIGHT_BUFFER_PIXELS];
-    int32_t depth[LIGHT_BUFFER_PIXELS];
+    ZeroedArray<uint32_t, LIGHT_BUFFER_PIXELS> pixels;
+    ZeroedArray<int32_t, LIGHT_BUFFER_PIXELS> depth;
     // The ring of polygon records, the next one to take, and the pending list.
-    LightPolygon ring[PROJECTED_RING_SIZE];
+    ZeroedArray<LightPolygon, PROJECTED_RING_SIZE> ring;
     unsigned ring_next;
     LightPolygon* pending;
     // Blackout polygons drawn ahead of time because the ring came round to a
