@@ -41,7 +41,7 @@ void black_out(ProjectedLight& pl, Rasterizer& raster, View* light_view, LightPo
     for (int k = 0; k < p->count; ++k)
         corners[k] = &p->vertices[k];
     draw_polygon_fan(raster, light_view, &pl.blackout_material, corners, p->count);
-    p->waiting = 0;
+    p->drawn = 1;
     unlink(pl, p);
 }
 
@@ -51,7 +51,7 @@ void black_out(ProjectedLight& pl, Rasterizer& raster, View* light_view, LightPo
 LightPolygon* take_record(ProjectedLight& pl, Rasterizer& raster, View* light_view)
 {
     LightPolygon* p = &pl.ring[pl.ring_next++ % PROJECTED_RING_SIZE];
-    if (p->waiting) {
+    if (!p->drawn) {
         black_out(pl, raster, light_view, p);
         ++pl.early_flushes;
     }
@@ -79,7 +79,7 @@ void wait_for_corners(ProjectedLight& pl, const Scene* scene, const LightPolygon
     int step = INT32_MAX;
     for (const Vertex* v : p->source)
         step = std::min(step, pl.freed_at[static_cast<size_t>(v - scene->vertices)]);
-    const LightPolygonWait wait{static_cast<int>(p - pl.ring.data()), p->taken, pl.waits_of_step[static_cast<size_t>(step)]};
+    const LightPolygonWait wait{static_cast<int>(p - pl.ring), p->taken, pl.waits_of_step[static_cast<size_t>(step)]};
     pl.waits_of_step[static_cast<size_t>(step)] = static_cast<int>(pl.waits.size());
     pl.waits.push_back(wait);
 }
@@ -92,7 +92,7 @@ void black_out_freed(ProjectedLight& pl, Rasterizer& raster, View* light_view, i
     for (int w = pl.waits_of_step[static_cast<size_t>(step)]; w >= 0; w = pl.waits[static_cast<size_t>(w)].next) {
         const LightPolygonWait& wait = pl.waits[static_cast<size_t>(w)];
         LightPolygon* p = &pl.ring[wait.record];
-        if (p->taken == wait.taken && p->waiting)
+        if (p->taken == wait.taken && !p->drawn)
             black_out(pl, raster, light_view, p);
     }
 }
@@ -161,14 +161,17 @@ void light_face(ProjectedLight& pl, Rasterizer& raster, View* main_view, const L
 } // namespace
 
 ProjectedLight::ProjectedLight()
-    : ring_next(0), pending(nullptr), early_flushes(0), projection_material{}, blackout_material{}
+    : pixels{}, depth{}, ring{}, ring_next(0), pending(nullptr), early_flushes(0),
+      projection_material{}, blackout_material{}
 {
+    for (LightPolygon& p : ring)
+        p.drawn = 1;
 }
 
 void view_load_projector_image(const View* view, ProjectedLight& projector)
 {
     if (view->projector_image)
-        std::memcpy(projector.pixels.data(), view->projector_image, projector.pixels.bytes());
+        std::memcpy(projector.pixels, view->projector_image, sizeof projector.pixels);
 }
 
 void draw_projected_light(ProjectedLight& pl, Rasterizer& raster, const Light* light, Scene* scene,
@@ -177,14 +180,14 @@ void draw_projected_light(ProjectedLight& pl, Rasterizer& raster, const Light* l
     intensity = std::clamp(intensity, 0.0f, 1.0f);
     // Nothing of an earlier call waits any more: its light buffer is gone.
     while (pl.pending) {
-        pl.pending->waiting = 0;
+        pl.pending->drawn = 1;
         unlink(pl, pl.pending);
     }
 
-    material_set_texture(&pl.projection_material, pl.pixels.data(), MODE_ADD, 0, 1);
+    material_set_texture(&pl.projection_material, pl.pixels, MODE_ADD, 0, 1);
     material_set_texture(&pl.blackout_material, nullptr, MODE_FLAT, 0, 1);
 
-    view_set_target(light_view, pl.pixels.data(), pl.depth.data(), LIGHT_BUFFER_SIDE * 4);
+    view_set_target(light_view, pl.pixels, pl.depth, LIGHT_BUFFER_SIDE * 4);
     mat_look_at(&light->position, &light->target, light->projector_roll * 3.1415927f / 180.0f,
                 &light_view->camera_matrix);
     view_set_fov_square(light_view, light->projector_fov);
@@ -209,7 +212,7 @@ void draw_projected_light(ProjectedLight& pl, Rasterizer& raster, const Light* l
 
         if (count > 2) {
             LightPolygon* p = take_record(pl, raster, light_view);
-            p->waiting = 1;
+            p->drawn = 0;
             p->count = std::min(count, PROJECTED_POLYGON_VERTICES);
             for (int k = 0; k < 3; ++k)
                 p->source[k] = face->vertex[k];

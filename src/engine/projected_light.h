@@ -8,7 +8,6 @@
 #include "engine/materials.h"
 #include "engine/scene.h"
 #include "engine/view.h"
-#include "engine/zeroed_array.h"
 
 struct Rasterizer;
 
@@ -26,7 +25,7 @@ struct LightPolygon {
     Vertex* source[3];  // the face's corners: it may go once the last of them is freed
     LightPolygon* next;
     LightPolygon* prev;
-    int waiting;        // in the pending list, not yet blacked out
+    int drawn;
     unsigned taken;     // times the record was taken from the ring
 };
 
@@ -42,10 +41,10 @@ struct LightPolygonWait {
 struct ProjectedLight {
     // The light buffer: the picture being projected, which is also the light
     // view's target, and the light view's depth buffer.
-    ZeroedArray<uint32_t, LIGHT_BUFFER_PIXELS> pixels;
-    ZeroedArray<int32_t, LIGHT_BUFFER_PIXELS> depth;
+    uint32_t pixels[LIGHT_BUFFER_PIXELS];
+    int32_t depth[LIGHT_BUFFER_PIXELS];
     // The ring of polygon records, the next one to take, and the pending list.
-    ZeroedArray<LightPolygon, PROJECTED_RING_SIZE> ring;
+    LightPolygon ring[PROJECTED_RING_SIZE];
     unsigned ring_next;
     LightPolygon* pending;
     // Blackout polygons drawn ahead of time because the ring came round to a

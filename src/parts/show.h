@@ -13,7 +13,6 @@
 #include "engine/projected_light.h"
 #include "engine/scene.h"
 #include "engine/view.h"
-#include "engine/zeroed_array.h"
 #include "loaders/morph.h"
 #include "loaders/visibility.h"
 #include "parts/catwalk.h"
@@ -124,7 +123,7 @@ struct Show {
     // 256 x 256 with room for 3000 faces: the projected light's view.
     View light_view{};
     // Five scratch layers and the depth buffer shared by the 3D parts.
-    ZeroedArray<uint32_t[FRAME_PIXELS], SCRATCH_FRAME_COUNT> scratch_frame;
+    uint32_t scratch_frame[SCRATCH_FRAME_COUNT][FRAME_PIXELS] = {};
     int32_t depth_frame[FRAME_PIXELS] = {};
     CatwalkFrames catwalk_frames{};
     // The silhouette echoes' mask: which poses cover each pixel.

@@ -148,7 +148,7 @@ TEST(ProjectedLight, NearerCubeShadowsTheFartherOne)
 
     // The light buffer is black where the cubes stood in the light's view
     // and keeps the picture around them.
-    const uint32_t* buffer = rig.projected->pixels.data();
+    const uint32_t* buffer = rig.projected->pixels;
     EXPECT_EQ(buffer[128 * 256 + 128], 0u);
     EXPECT_EQ(buffer[128 * 256 + 88], 0u);  // the far cube, beside the near one
     EXPECT_EQ(buffer[2 * 256 + 2], WHITE);   // past both cubes
@@ -190,7 +190,7 @@ TEST(ProjectedLight, SceneOutsideTheLightLeavesEverythingAsItWas)
     rig.light.target = {0, 0, -30};
     rig.draw();
     EXPECT_EQ(rig.lit_pixels(), 0);
-    const uint32_t* buffer = rig.projected->pixels.data();
+    const uint32_t* buffer = rig.projected->pixels;
     for (int i = 0; i < 256 * 256; ++i)
         ASSERT_EQ(buffer[i], WHITE) << i;
 }
@@ -218,7 +218,7 @@ TEST(ProjectedLight, MorePendingPolygonsThanTheRingHoldsAreAllBlackedOut)
     EXPECT_GE(rig.projected->early_flushes, slices - PROJECTED_RING_SIZE);
     // Every polygon ended black in the light buffer: the disc spans about
     // 3 / 12 * 221 = 55 pixels from the centre there.
-    const uint32_t* buffer = rig.projected->pixels.data();
+    const uint32_t* buffer = rig.projected->pixels;
     for (int y = 100; y < 156; ++y)
         for (int x = 100; x < 156; ++x) {
             const float dx = x - 127.5f, dy = y - 127.5f;

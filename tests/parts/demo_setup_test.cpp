@@ -164,7 +164,7 @@ TEST_F(DemoSetup, ViewsAndBuffersAreSized)
     EXPECT_EQ(show->main_view.depth_buffer, show->depth_frame);
     EXPECT_EQ(show->main_view.pitch, 320);
     EXPECT_EQ(show->light_view.projector_image, show->texture_table[TEX_PHONG]->pixels);
-    EXPECT_EQ(show->scratch_frame.bytes(), 5u * 307200u);
+    EXPECT_EQ(sizeof show->scratch_frame, 5u * 307200u);
     EXPECT_EQ(sizeof show->depth_frame, 307200u);
     EXPECT_EQ(show->warp_row_table.height, 240);
     for (int row = 0; row < 240; ++row)
