@@ -32,7 +32,6 @@ std::vector<float> replay_times(const TimelineEvent* table, int row_count, float
 // seek wait for fresh memory.
 void show_seek(Show& show, uint32_t* work_frame, float t, float step, bool keep_states = true);
 
-
 // Keeps the states a seek to the script's end would keep, ahead of any seek,
 // between two frames of a playing show: draws unseen frames of that replay
 // (at least one) until `seconds` of real time have passed, into a frame of
