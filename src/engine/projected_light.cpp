@@ -60,8 +60,8 @@ LightPolygon* take_record(ProjectedLight& pl, Rasterizer& raster, View* light_vi
 }
 
 // For each listed face's corners, the step (the face index, taken from the
-// last down) at which the last face using it is taken and its use count
-// falls to 0; and an empty waiting list for every step.
+// last down) at which the last face using it is taken, which frees it; and
+// an empty waiting list for every step.
 void plan_freeing(ProjectedLight& pl, const Scene* scene, const View* light_view, int listed)
 {
     pl.freed_at.resize(static_cast<size_t>(scene->vertex_count));

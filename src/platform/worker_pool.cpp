@@ -66,7 +66,7 @@ WorkerPool::~WorkerPool()
 {
     stopping_.store(true, std::memory_order_relaxed);
     // A round of no parts: every worker wakes and sees the stop.
-    round_.store(((round_.load(std::memory_order_relaxed) >> (2 * COUNT_BITS)) + 1) << (2 * COUNT_BITS),
+    round_.store(round_opening(round_number(round_.load(std::memory_order_relaxed)) + 1, 0),
                  std::memory_order_release);
     wake_sleepers(started_);
     for (std::thread& t : workers_)
@@ -77,9 +77,9 @@ int WorkerPool::claim(uint64_t number, int* parts)
 {
     uint64_t word = round_.load(std::memory_order_acquire);
     for (;;) {
-        const uint64_t claimed = word & COUNT_MASK;
-        *parts = static_cast<int>((word >> COUNT_BITS) & COUNT_MASK);
-        if (word >> (2 * COUNT_BITS) != number || claimed >= static_cast<uint64_t>(*parts))
+        const uint64_t claimed = round_claimed(word);
+        *parts = round_parts(word);
+        if (round_number(word) != number || claimed >= static_cast<uint64_t>(*parts))
             return -1;
         if (round_.compare_exchange_weak(word, word + 1, std::memory_order_acq_rel, std::memory_order_acquire))
             return static_cast<int>(claimed);
@@ -103,9 +103,8 @@ void WorkerPool::run(int parts, const std::function<void(int)>& job)
     }
     job_ = &job;
     done_.store(0, std::memory_order_relaxed);
-    const uint64_t number = (round_.load(std::memory_order_relaxed) >> (2 * COUNT_BITS)) + 1;
-    round_.store((number << (2 * COUNT_BITS)) | (static_cast<uint64_t>(parts) << COUNT_BITS),
-                 std::memory_order_release);
+    const uint64_t number = round_number(round_.load(std::memory_order_relaxed)) + 1;
+    round_.store(round_opening(number, parts), std::memory_order_release);
     wake_sleepers(started_);
     int round_parts = 0;
     for (int part; (part = claim(number, &round_parts)) >= 0;) {
@@ -120,11 +119,10 @@ void WorkerPool::work()
 {
     uint64_t number_seen = 0;  // the number before the first round
     for (;;) {
-        wait_until([&] { return round_.load(std::memory_order_acquire) >> (2 * COUNT_BITS) != number_seen; },
-                   started_);
+        wait_until([&] { return round_number(round_.load(std::memory_order_acquire)) != number_seen; }, started_);
         if (stopping_.load(std::memory_order_acquire))
             return;
-        number_seen = round_.load(std::memory_order_acquire) >> (2 * COUNT_BITS);
+        number_seen = round_number(round_.load(std::memory_order_acquire));
         int parts = 0;
         for (int part; (part = claim(number_seen, &parts)) >= 0;) {
             (*job_)(part);

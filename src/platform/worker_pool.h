@@ -53,6 +53,14 @@ private:
     static constexpr int COUNT_BITS = 8;
     static constexpr uint64_t COUNT_MASK = (uint64_t{1} << COUNT_BITS) - 1;
     static_assert(MAX_POOL_THREADS <= COUNT_MASK);
+    static constexpr uint64_t round_number(uint64_t word) { return word >> (2 * COUNT_BITS); }
+    static constexpr int round_parts(uint64_t word) { return static_cast<int>((word >> COUNT_BITS) & COUNT_MASK); }
+    static constexpr uint64_t round_claimed(uint64_t word) { return word & COUNT_MASK; }
+    // The word that opens round `number` with `parts` parts, none claimed.
+    static constexpr uint64_t round_opening(uint64_t number, int parts)
+    {
+        return (number << (2 * COUNT_BITS)) | (static_cast<uint64_t>(parts) << COUNT_BITS);
+    }
     const std::function<void(int)>* job_ = nullptr;
     std::atomic<uint64_t> round_{0};
     std::atomic<int> done_{0};  // parts of the round finished
